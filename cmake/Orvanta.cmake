@@ -1,0 +1,47 @@
+# Shared build helpers for every module.
+
+# Adds a module folder when it has a CMakeLists.txt.
+function(orv_add_module dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# The project's warning set; warnings are errors unless ORVANTA_WERROR is off.
+function(orv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ORVANTA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# AddressSanitizer + UndefinedBehaviorSanitizer on one target (compile and link).
+function(orv_sanitize target)
+  target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                           -fno-sanitize-recover=undefined)
+  target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+endfunction()
+
+set(ORVANTA_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets CACHE PATH "Assets root used by tests and tools in the build tree")
+set(ORVANTA_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
+
+# A GoogleTest executable registered with ctest without running it at build time.
+#   orv_gtest(NAME name SOURCES ... LIBS ... [LABELS ...] [SANITIZE] [TIMEOUT seconds])
+function(orv_gtest)
+  cmake_parse_arguments(T "SANITIZE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVANTA_TEST_ASSETS_DIR="${ORVANTA_ASSETS_DIR}"
+    ORVANTA_TEST_FIXTURES_DIR="${ORVANTA_FIXTURES_DIR}")
+  orv_warnings(${T_NAME})
+  if(T_SANITIZE)
+    orv_sanitize(${T_NAME})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
