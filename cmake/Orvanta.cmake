@@ -45,3 +45,14 @@ function(orv_gtest)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt, in name order,
+# so that parallel work on sibling folders never edits a shared list.
+function(orv_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child ${children})
+    get_filename_component(dir ${child} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
