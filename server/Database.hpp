@@ -1,0 +1,105 @@
+// Database: the server's one SQLite connection (WAL journal, chosen synchronous level) with a
+// cache of prepared statements. Every statement that touches player data is prepared and bound;
+// outside input never becomes SQL text.
+//
+// Contracts:
+// - The constructor opens or creates the file and applies the pragmas; it throws DatabaseError
+//   with the file name and SQLite's reason when the file cannot be opened or is not a database.
+// - transaction(f) runs f inside BEGIN IMMEDIATE ... COMMIT while holding the writer lock, so
+//   requests are applied one after another and each one entirely or not at all: an exception
+//   from f rolls everything back and is rethrown. COMMIT returns only when SQLite has made the
+//   transaction durable at the chosen synchronous level.
+// - statement(sql) may only be called inside transaction(); the statement it returns is reset
+//   and its bindings cleared, ready to bind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvanta::server {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, std::string_view text);
+    // Steps once: true while a row is available, false when done. Throws DatabaseError.
+    bool step();
+    // Steps a statement that returns no rows.
+    void run();
+    std::int64_t int64(int column) const;
+    std::string text(int column) const;
+    bool isNull(int column) const;
+    void reset();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Database {
+public:
+    enum class Sync { Normal, Full };
+
+    Database(const std::string& path, Sync sync);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    template <class F>
+    auto transaction(F&& f) -> decltype(f()) {
+        std::lock_guard lock(writer_);
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(f())>) {
+                f();
+                commit();
+            } else {
+                auto result = f();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    Statement& statement(std::string_view sql);
+    // Runs fixed SQL without parameters (schema and pragmas only).
+    void execute(const char* sql);
+    std::int64_t lastInsertId() const;
+    const std::string& path() const { return path_; }
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::mutex writer_;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+    std::vector<Statement*> touched_;  // statements used in the open transaction
+};
+
+}  // namespace orvanta::server
