@@ -1,0 +1,337 @@
+#pragma once
+// CasinoFunc: the mathematics engine of one slot game.
+//
+// Owns the game definition read from the game's sheets (Summary, Symbols, Paytable, Lines and the
+// two reel-strip sheets), the two random sources, the result of the last game and the free-game
+// series state, and the running statistics. It knows nothing of screens, servers or balances: it
+// takes a bet in coins, draws stops, evaluates wins and keeps the free-game state. One thread uses
+// an engine; results are read right after spinButtonClick returns.
+//
+// Set-up:  CasinoSettings s; s.pJadeCodex(true); s.pBaseReelsSheetName("BaseReels");
+//          s.pFreeReelsSheetName("FreeSpinsReels"); CasinoFunc e; e.SetupGame(s, false);
+//   debug == false reads the resource "<assets>/<game folder><Sheet>.csv" (the folder comes from
+//   the first game flag set, e.g. "GameSettings/JadeCSV/"; the assets root from findAssetsRoot()
+//   or setAssetsRoot()); debug == true reads "<settings.folder><Sheet>.csv" and then runs the
+//   simulation. A failed SetupGame throws SetupError and leaves the engine exactly as before.
+// Spin:    e.spinButtonClick(false); then getSpinView(), getSpinWin(), getWinners(),
+//          getScatterStatistics(), getNumberOfFreeGames(), getSpinData() ...
+//
+// Buffers: after set-up a base game allocates nothing. Every getter returns a reference to a buffer
+// the engine reuses, valid until the next game (or set-up); copy what must be kept.
+//
+// Statistics (getStatistics()) added by each step, for every title:
+//   singleBaseGame    per paying line/way/scatter entry: baseSymbolMoney[count][symbol] += win and
+//                     baseGameSymbolsHitRate[count][symbol] += 1; baseOutcomes += win; baseMoney,
+//                     wonMoney += win; baseMaxWin = max; baseGameHitRate += (win > 0); a trigger adds
+//                     totalNumberOfFreeGameStarts, a retrigger totalNumberOfFreeGameRestarts.
+//   singleCollapseGame  the same with every entry's win times the step multiplier; maxCollapses.
+//   startFreeGamesSpin  totalNumberOfFreeGames += 1; per entry into freeSymbolMoney and
+//                     freeGameSymbolsHitRate with win times freeGamesMultiplier; freeOutcomes,
+//                     totalFreeMoney, wonMoney += win; freeMaxWin; freeGamesHitRate;
+//                     maxSingleRunFreeGames (longest series).
+//   lostMoney and totalNumberOfGames are never touched by the engine: the simulation counts them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "SlotFunc/CasinoSettings.hpp"
+#include "SlotFunc/EngineStatistics.hpp"
+#include "SlotFunc/GameSettings.hpp"
+#include "SlotFunc/GameStatistics.hpp"
+#include "SlotFunc/MersenneTwister.hpp"
+#include "SlotFunc/Random.hpp"
+#include "SlotFunc/SetupError.hpp"
+#include "SlotFunc/Sheet.hpp"
+#include "SlotFunc/SpinData.hpp"
+#include "SlotFunc/SymbolsAllLines.hpp"
+
+namespace SlotFunc {
+
+using models::CasinoSettings;
+using models::EngineStatistics;
+using models::GameSettings;
+using models::GameStatistics;
+using models::GameStatisticsList;
+using models::SpinData;
+using models::SymbolsAllLines;
+using models::SymbolsAllLinesMap;
+
+constexpr int64_t NO_SYMBOL_INDEX = -1;
+
+using View = std::vector<std::vector<int64_t>>;        // [reel][row] symbol index
+using ViewReal = std::vector<std::vector<int32_t>>;    // [reel][row] strip position
+using Winners = std::vector<std::vector<bool>>;        // [reel][row]
+using Table = std::vector<std::vector<int32_t>>;       // paytable, lines, reels as indices
+using Strips = std::vector<std::vector<std::string>>;  // reel strips as names
+using StatisticsTable = std::vector<std::vector<int64_t>>;
+// Rows of (count, symbol, pay): the scatter table and the expanding-symbol table.
+using ScatterTable = std::vector<std::array<int64_t, 3>>;
+
+class CasinoFunc {
+public:
+    CasinoFunc();
+    // The engine's MT19937 seeded with `seed` (the default constructor seeds it from the clock).
+    explicit CasinoFunc(int32_t seed);
+    ~CasinoFunc();
+    CasinoFunc(const CasinoFunc&) = delete;
+    CasinoFunc& operator=(const CasinoFunc&) = delete;
+
+    // ---- set-up --------------------------------------------------------------------------------
+    // Reads the game definition (see the file comment) and initialises the engine. Throws
+    // SetupError (sheet, row, reason) for a missing sheet, a Summary of fewer than ten rows, an
+    // empty strip sheet name, a Symbols row with fewer than three cells, a Paytable row with fewer
+    // cells than reels, a Lines sheet too short for its paylines, a Summary with no reels, rows or
+    // symbols or with maxScattersOnScreen outside 0..reels. On failure nothing changes.
+    void SetupGame(const CasinoSettings& casinoSettingsLocal, bool debug);
+    bool isSetUp() const { return setUp_; }
+    const CasinoSettings& getGameSettings() const { return casinoSettings; }
+    // betInCoins = bet; singleLineBet = totalBet = bet / 10 (truncating); logs one line.
+    void setBetInCoins(int64_t bet);
+
+    // The sheet reader: `fileName` is a sheet name, read from the resource folder of the game
+    // (debug false) or as the file folder + fileName + ".csv" (debug true, printing
+    // "getCSVRows : " + path). Throws SetupError when the sheet does not exist.
+    Sheet getDataFromCSVToArr(const std::string& fileName);
+    // Where resources are read from; default findAssetsRoot() at the first read.
+    void setAssetsRoot(std::string root) { assetsRoot_ = std::move(root); }
+    const std::string& getAssetsRoot();
+    // "GameSettings/<Game>CSV/" of the first game flag set; "" when none is set.
+    std::string getResourceFolder() const;
+    // Diagnostic lines (set-up messages, setBetInCoins); default: standard output.
+    void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+
+    // ---- random sources (injectable for tests and reproducible runs) ---------------------------
+    void setPRNG(std::unique_ptr<helper::MersenneTwister> prng) { PRNG = std::move(prng); }
+    helper::MersenneTwister& getPRNG() { return *PRNG; }
+    // The outcome-shaping draw (one Next(100) per spin call).
+    void setShouldBeAWInRandom(std::unique_ptr<helper::Random> random) { shouldBeAWInRandom = std::move(random); }
+    // Fresh sources for the expanding-symbol choice and forceScatterAll.
+    void setPlatformRandomFactory(helper::RandomFactory factory) { platformRandomFactory_ = std::move(factory); }
+
+    // ---- playing -------------------------------------------------------------------------------
+    // One step: a free game when free games are pending, else a base game. bruteForce takes the
+    // argument's value on every call.
+    void spinButtonClick(bool bruteForceSpin);
+    // Prepares reelsStops so that the next spinButtonClick(true) shows scatters on three reels.
+    void forceScatterAll();
+    // Per base strip, numberSymbolPerReel consecutive strip positions from a random start.
+    std::vector<std::vector<int32_t>> getNumberOfRandomSymbols(int32_t numberSymbolPerReel);
+
+    // ---- results of the last game --------------------------------------------------------------
+    const View& getSpinView() const { return view; }
+    const ViewReal& getSpinViewReal() const { return viewReal; }
+    const Winners& getWinnersReal() const { return winners; }
+    // One list per paying line or scatter symbol.
+    std::span<const std::vector<int32_t>> getWinners() const { return {winnersList_.data(), winnersCount_}; }
+    // nullptr after a payline evaluation (and before the first game).
+    const SymbolsAllLinesMap* getGlobalSymbolsAllLines() const;
+    const SpinData& getSpinData() const { return spinData; }
+    int64_t getSpinWin() const { return singleSpinWon; }
+    const std::map<int64_t, std::vector<int64_t>>& getScatterSpinData() const { return scatterPositions; }
+    const ScatterTable& getScatterStatistics() const { return numberOFScattersInCurrentSpin; }
+    const StatisticsTable& getBaseSymbolMoneyStatistics() const { return engineStatistics.baseSymbolMoney; }
+    const ScatterTable& getFreeSymbolMoneyCurrentSpin() const { return freeSymbolMoneyCurrentSpin; }
+    const std::vector<int32_t>& getStops() const { return stops; }
+
+    // ---- the game definition -------------------------------------------------------------------
+    const Strips& getBaseStrips() const { return baseStrips; }
+    const Strips& getFreeStrips() const { return freeStrips; }
+    const Table& getBaseGameReels() const { return baseReels; }
+    const Table& getFreeGameReels() const { return freeReels; }
+    const Table& getPayTable() const { return paytable; }
+    const Table& getLines() const { return lines; }
+    const std::vector<std::string>& getSymbolNames() const { return SYMBOLS_NAMES; }
+    const std::vector<int64_t>& getSymbolNumbers() const { return SYMBOLS_NUMBERS; }
+
+    // ---- free-game series and special data -----------------------------------------------------
+    int32_t getNumberOfFreeGames() const { return freeGamesNumber; }
+    void setNumberOfFreeGamesLeft(int32_t number_of_free_games) { freeGamesNumber = number_of_free_games; }
+    int64_t getTotalFreeSpinsWonMoeny() const { return freeMoney; }
+    void setTotalFreeSpinsMoneyWon(int64_t money) { freeMoney = money; }
+    // Restores a series' special data; throws FormatError when an expanding-symbol title gets text
+    // that is not an integer.
+    void setSpecialData(const std::string& free_spins_data);
+    void setAllLinesSpecialData(const std::string& data) { allLinesSpecialData = data; }
+    const std::string& getAllLinesSpecialData() const { return allLinesSpecialData; }
+    void resetAllLinesSpecialData() { allLinesSpecialData.clear(); }
+    void setFlintSpraySpecialData(const std::string& data) { flintSpraySpecialData = data; }
+    const std::string& getFlintSpraySpecialData() const { return flintSpraySpecialData; }
+    void resetFlintSpraySpecialData() { flintSpraySpecialData.clear(); }
+    // Draws the candidates shown while the expanding symbol is chosen; the last one is chosen.
+    std::vector<int32_t> getNumberOfRandomSymbolsForJadeCodexFreeGame(int32_t numberOfRandomSymbols);
+    void setJadeCodexGameSymbol(int32_t symbolNumber);
+    void resetJadeCodexGameSymbol() { selectedSymbolJadeCodex.clear(); }
+    // The chosen expanding symbol, -1 when none.
+    int64_t getJadeCodexGameSymbol() const;
+    int32_t getCurrentFreeSpin() const { return currentFreeSpin; }
+
+    // ---- statistics ----------------------------------------------------------------------------
+    const EngineStatistics& getStatistics() const { return engineStatistics; }
+    EngineStatistics& getStatistics() { return engineStatistics; }
+    void setStatistics(EngineStatistics statistics) { engineStatistics = std::move(statistics); }
+    // Zeroes the statistics (tables sized for this game), keeping keepOutcomeLists.
+    void resetStatistics();
+    // Keep the per-game outcome lists as well (tests).
+    void setKeepOutcomeLists(bool keep);
+
+    // ---- game steps, callable one by one (the simulator and the tests drive these) -------------
+    // Fills view/viewReal from `reels` and writes the drawn stops (see spin rules in Spin.cpp).
+    void spin(const Table& reels, std::vector<int32_t>& stops, int32_t iStart);
+    void clear(Winners& winners);
+    // The view evaluation sees: `original` itself, or a scratch copy with blanked cells.
+    const View& getViewWithoutCells(const View& original);
+    // The Cinderline titles' expanding wilds on a scratch copy; other titles get `original`.
+    const View& getViewWithSymbolModifications(const View& original);
+    void singleBaseGame();
+    void startFreeGamesSpin();
+    void singleFreeGame();
+    int64_t linesWin(const View& original, GameStatisticsList& statistics, bool isFreeSpin);
+    // `line` is modified (substitution, NO_SYMBOL_INDEX after the winning run).
+    int64_t lineWin(std::vector<int64_t>& line, GameStatisticsList& statistics, int32_t index);
+    std::array<int64_t, 3> wildLineWin(const std::vector<int64_t>& line) const;
+    int32_t itemExistsInArray(int32_t reel, const std::vector<int64_t>& array, int64_t valueToCheck,
+                              SymbolsAllLines& symbolsAllLines) const;
+    void addGameStatistics(GameStatisticsList& statistics, int32_t index, int64_t number, int64_t symbol,
+                           int64_t win) const;
+    int64_t scatterWin(const View& original, ScatterTable& statistics);
+    void freeGamesSetup(const ScatterTable& scatterStatistics);
+    int64_t jadeCodexFreeGamesSpin(const View& view, GameStatisticsList& statistics,
+                                   ScatterTable& freeGameLineStatistics, const std::set<int64_t>& freeGameSymbols);
+    void zenithFlameFullScreenCheck(const View& view);
+    bool sunGazeTypeFreeSpinViewSubstitution(View& original);
+    bool cinderlineSubstitutionStart();
+    bool cinderlineSubstitution(View& view);
+    bool fateAndFeralSubstitution(View& original);
+    bool volleyFlashSubstitution(View& original);
+    void collapse(View& view, Winners& winners, const Table& reels, std::vector<int32_t>& stops);
+    int64_t singleCollapseGame(int32_t multiplier, std::vector<int32_t>& stops);
+    // Advances reelsStops to the next combination of the base strips (odometer, reel 0 fastest).
+    void nextCombination(std::vector<int32_t>& reelsStops);
+    // Rebuilds the strips as indices, blanks the view and re-creates the statistics tables.
+    void initialise();
+    // An int64 array of `size` entries, all NO_SYMBOL_INDEX.
+    static std::vector<int64_t> emptyLineLong(int64_t size);
+
+    // ---- tuning tools (bodies in Simulation.cpp) -----------------------------------------------
+    void printStatistics();
+    void printDataStructures();
+    int64_t baseGameNumberOfCombinations();
+    Strips initialReels(int32_t targetLength);
+    void shuffle(Strips& strips, int32_t stackSize, int32_t repeats);
+    void Swap(std::vector<std::vector<std::string>>& list, int32_t indexA, int32_t indexB);
+    // The strip tools of set-up (initial, stackRepeats, shuffleStackSize, verify); SetupGame calls
+    // it after a successful load.
+    void applyStripTools();
+    // The console simulation SetupGame runs when debug is true.
+    void runSimulation();
+
+    // ---- state (read freely; writes are for tools and tests and must keep the shapes) ----------
+    CasinoSettings casinoSettings;
+    bool debug = false;
+
+    // Flags copied from the settings at set-up (never cleared by SetupGame).
+    bool jadeCodex = false, flintSpray = false, zenithFlame = false, mageLedger = false, duneDawn = false,
+         rangerPlay = false, omnipathFruits = false, omnipathFruitsTwo = false, sunGaze = false,
+         sunGazeTwo = false, cinderline = false, cinderlineTallreach = false, rangerPlay27 = false,
+         TwinEdgeScatterGame = false, TwinEdgeScatterGameAntler = false, cinderlineTallreachTrident = false,
+         cinderlineRunestones = false, zenithFlame27 = false;
+    bool reelsAreNotPerfect = false, allLines = false, freeOff = false, wildsOff = false,
+         cinderlineWilds = false, fateAndFeralWilds = false, gildedMaiden = false, helmSiege = false,
+         volleyFlash = false, sparkComets = false, bruteForce = false, verboseOutput = false;
+
+    // From Summary.
+    int32_t numberOfReels = 0, numberOfRows = 0, numberOfLines = 0, numberOfSymbols = 0;
+    int32_t scatterMultiplier = 0, wildInLineMultiplier = 0, freeGamesMultiplier = 0, maxScattersOnScreen = 0;
+
+    std::vector<std::string> SYMBOLS_NAMES;
+    std::vector<int64_t> SYMBOLS_NUMBERS;
+    std::vector<int64_t> SYMBOLS_NUMBERS_WITHOUT_SCATTER_AND_WILD;
+    std::set<int64_t> SCATTER_INDICES, WILD_INDICES, WILD_SCATTER_INDICES, EXTEND_WILD_INDICES;
+    Table paytable;  // [reels + 1][symbols]; pay of a count n is paytable[reels - n][s]
+    Table lines;     // [lines][reels] screen row
+    Strips baseStrips, freeStrips;
+    Table baseReels, freeReels;
+
+    int64_t betInCoins = 10, singleLineBet = 1, totalBet = 1;
+
+    View view;
+    ViewReal viewReal;
+    Winners winners;
+    std::vector<int32_t> stops;
+    std::vector<int32_t> reelsStops;
+    SpinData spinData;
+    int64_t singleSpinWon = 0;
+    std::map<int64_t, std::vector<int64_t>> scatterPositions;
+    ScatterTable numberOFScattersInCurrentSpin;
+    ScatterTable freeSymbolMoneyCurrentSpin;
+
+    int32_t freeGamesNumber = 0;
+    int32_t currentFreeSpin = 0;
+    int64_t freeMoney = 0;
+    std::set<int64_t> selectedSymbolJadeCodex;
+    std::string flintSpraySpecialData;
+    std::string allLinesSpecialData;
+
+    EngineStatistics engineStatistics;
+    int32_t initialBin = 1, binIncrement = 0, numberOfAllowedStackRepeats = 1;
+
+    std::unique_ptr<helper::MersenneTwister> PRNG;
+    std::unique_ptr<helper::Random> shouldBeAWInRandom;
+
+private:
+    struct Loaded;
+    void loadGameStructure(Loaded& staged, const CasinoSettings& settings, bool debug);
+    void commit(Loaded& staged);
+    void rebuildCaches();
+    std::unique_ptr<helper::Random> freshPlatformRandom();
+    std::vector<int32_t>& nextWinnersList();
+    void bookBaseGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win,
+                      int64_t multiplier);
+    void bookFreeGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win);
+    void shapeReel(int32_t reel, int32_t target, int32_t draw, const std::vector<int32_t>& strip);
+    int64_t paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
+    int64_t allWaysWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
+    bool isScatter(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kScatter); }
+    bool isWild(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWild); }
+    bool isWildScatter(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWildScatter); }
+    bool isScatterSetMember(int64_t s) const;
+    int64_t pay(int32_t count, int64_t symbol) const;
+    void log(const std::string& line);
+
+    static constexpr uint8_t kScatter = 1, kWild = 2, kWildScatter = 4, kExtend = 8;
+
+    bool setUp_ = false;
+    std::string assetsRoot_;
+    bool assetsRootKnown_ = false;
+    std::function<void(const std::string&)> logSink_;
+    helper::RandomFactory platformRandomFactory_;
+
+    // Derived from the class sets (rebuilt by initialise()).
+    std::vector<uint8_t> symbolClass_;
+    int64_t classCount_ = 0;
+    std::vector<int64_t> scatterSet_;  // WILD_SCATTER_INDICES when it has members, else SCATTER_INDICES
+    std::vector<int64_t> wildList_, wildScatterList_;
+
+    // Reused buffers.
+    std::vector<std::vector<int32_t>> winnersList_;
+    size_t winnersCount_ = 0;
+    View noCellsScratch_, modifiedScratch_, substitutionScratch_;
+    std::vector<std::vector<int64_t>> animatePool_;
+    std::vector<int64_t> leftLine_, rightLine_, lineScratch_;
+    GameStatisticsList statistics_, throwawayStatistics_;
+    ScatterTable scatterTable_, collapseScatterTable_;
+    SymbolsAllLinesMap allLinesMap_;
+    bool allLinesPresent_ = false;
+    std::vector<int64_t> scatterCounts_;
+    std::vector<uint32_t> seenMark_;
+    uint32_t seenEpoch_ = 0;
+    int32_t currentSeriesFreeGames_ = 0;
+};
+
+}  // namespace SlotFunc

@@ -1,0 +1,54 @@
+#pragma once
+// MT19937, bit for bit the reference generator, with the engine's draw conventions on top:
+// Next(maxValue) is INCLUSIVE (0 .. maxValue), unlike the platform source it derives from.
+// One instance is the engine's PRNG for the life of the engine and is never reseeded.
+#include <array>
+#include <cstdint>
+
+#include "SlotFunc/Random.hpp"
+
+namespace SlotFunc::helper {
+
+class MersenneTwister : public Random {
+public:
+    static constexpr int N = 624;
+    static constexpr int M = 397;
+    static constexpr uint32_t MatrixA = 0x9908B0DFu;
+    static constexpr uint32_t UpperMask = 0x80000000u;
+    static constexpr uint32_t LowerMask = 0x7FFFFFFFu;
+    static constexpr uint32_t TemperingMaskB = 0x9D2C5680u;
+    static constexpr uint32_t TemperingMaskC = 0xEFC60000u;
+
+    // Seed taken from a fresh time-seeded platform source's Next().
+    MersenneTwister();
+    explicit MersenneTwister(int32_t seed);
+
+    // Next(2147483647): 0 .. 2147483647.
+    int32_t Next() override;
+    // 0 .. maxValue inclusive; 0 or 1 gives 0 without a draw; negative throws std::out_of_range.
+    int32_t Next(int32_t maxValue) override;
+    // minValue .. maxValue inclusive; maxValue - minValue <= 0 throws std::out_of_range.
+    int32_t Next(int32_t minValue, int32_t maxValue) override;
+    // (a * 2^26 + b) * 2^-53 from two 32-bit outputs: [0, 1) with 53-bit resolution.
+    double NextDouble() override;
+
+    uint32_t GenerateUInt32();
+    void init(uint32_t seed);
+    // translate + scale * (53-bit double in [0, 1)).
+    double compute53BitRandom(double translate, double scale);
+
+    static constexpr uint32_t temperingShiftU(uint32_t y) { return y >> 11; }
+    static constexpr uint32_t temperingShiftS(uint32_t y) { return y << 7; }
+    static constexpr uint32_t temperingShiftT(uint32_t y) { return y << 15; }
+    static constexpr uint32_t temperingShiftL(uint32_t y) { return y >> 18; }
+
+private:
+    int64_t nextInclusive(int64_t maxValue);
+    void regenerate();
+
+    std::array<uint32_t, N> _mt{};
+    uint16_t _mti = N + 1;
+    static constexpr std::array<uint32_t, 2> _mag01{0u, MatrixA};
+};
+
+}  // namespace SlotFunc::helper
