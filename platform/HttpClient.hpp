@@ -29,6 +29,7 @@ struct HttpResponse {
   long status = 0;  // 0 when no HTTP answer arrived
   std::string body;
   std::string error;  // empty when ok
+  int attempts = 0;   // how many times the request was sent
 };
 using HttpCallback = std::function<void(const HttpResponse&)>;
 

@@ -56,6 +56,7 @@ void ScriptedHttpClient::pump() {
     } else {
       response = classifyResponse(s.status, std::move(s.body), it->options.requireJson);
     }
+    response.attempts = it->attempts;
     finished.emplace_back(std::move(it->done), std::move(response));
     it = waiting_.erase(it);
   }
