@@ -354,10 +354,11 @@ void World::free(GameObject& o) {
         for (auto& c : g->components_)
             if (c->startQueued_) std::erase(startQueue_, c.get());
         while (!g->components_.empty()) g->components_.pop_back();
-        Slot& slot = slots_[g->id_.index];
+        const std::uint32_t index = g->id_.index;
+        Slot& slot = slots_[index];
         slot.object.reset();
         if (++slot.generation == 0) slot.generation = 1;
-        freeSlots_.push_back(g->id_.index);
+        freeSlots_.push_back(index);
         --liveCount_;
     }
 }

@@ -21,6 +21,7 @@
 #include "rt/FrameTime.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Input.hpp"
+#include "rt/Log.hpp"
 #include "rt/ObjectId.hpp"
 #include "rt/RoutineScheduler.hpp"
 #include "rt/Scene.hpp"

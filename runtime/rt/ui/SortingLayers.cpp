@@ -1,0 +1,42 @@
+#include "rt/ui/SortingLayers.hpp"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+std::vector<std::string>& layers() {
+    static std::vector<std::string> list{std::string(SortingLayers::kDefault)};
+    return list;
+}
+
+}  // namespace
+
+void SortingLayers::setOrder(const std::vector<std::string>& names) {
+    std::vector<std::string> next;
+    for (const auto& n : names)
+        if (std::find(next.begin(), next.end(), n) == next.end()) next.push_back(n);
+    if (std::find(next.begin(), next.end(), kDefault) == next.end()) next.insert(next.begin(), std::string(kDefault));
+    for (const auto& old : layers())
+        if (std::find(next.begin(), next.end(), old) == next.end()) next.push_back(old);
+    layers() = std::move(next);
+}
+
+int SortingLayers::index(std::string_view name) {
+    auto& list = layers();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return int(i);
+    list.emplace_back(name);
+    return int(list.size() - 1);
+}
+
+const std::string& SortingLayers::name(int index) {
+    const auto& list = layers();
+    if (index < 0 || std::size_t(index) >= list.size()) return list.front();
+    return list[std::size_t(index)];
+}
+
+std::vector<std::string> SortingLayers::all() { return layers(); }
+
+}  // namespace rt

@@ -1,0 +1,62 @@
+// A sprite is a description of generated art, not a bitmap: the renderer paints it from its
+// shape, colour, label and badge. Plain value type; copying is cheap for short names.
+//   Tile   a rounded tile with the label in its middle and the badge in a corner (symbols)
+//   Panel  a rounded panel with a border (dialogs, frames); its texts are Text components
+//   Rect   a plain filled rectangle (bars, backgrounds, dimming layers)
+//   Circle an ellipse filling the rectangle (coins, chips, round buttons)
+// An empty sprite (no name) draws as a plain rectangle of the renderer's colour.
+#pragma once
+
+#include <string>
+
+#include "rt/Math.hpp"
+
+namespace rt {
+
+enum class SpriteShape : unsigned char { Rect, Tile, Panel, Circle };
+
+struct Sprite {
+    std::string name;
+    Color color = Color::white();
+    std::string label;  // painted in the middle (Tile) or along the top (Panel)
+    std::string badge;  // a small mark in the top-right corner (a symbol's class)
+    SpriteShape shape = SpriteShape::Rect;
+    Vec2 size{100.0f, 100.0f};  // natural size, used when the renderer has no rectangle of its own
+
+    bool empty() const { return name.empty(); }
+
+    static Sprite tile(std::string name, Color color, std::string label = {}, std::string badge = {}) {
+        Sprite s;
+        s.name = std::move(name);
+        s.color = color;
+        s.label = label.empty() ? s.name : std::move(label);
+        s.badge = std::move(badge);
+        s.shape = SpriteShape::Tile;
+        return s;
+    }
+    static Sprite panel(std::string name, Color color, std::string title = {}) {
+        Sprite s;
+        s.name = std::move(name);
+        s.color = color;
+        s.label = std::move(title);
+        s.shape = SpriteShape::Panel;
+        return s;
+    }
+    static Sprite rect(std::string name, Color color) {
+        Sprite s;
+        s.name = std::move(name);
+        s.color = color;
+        return s;
+    }
+    static Sprite circle(std::string name, Color color, std::string label = {}) {
+        Sprite s;
+        s.name = std::move(name);
+        s.color = color;
+        s.label = std::move(label);
+        s.shape = SpriteShape::Circle;
+        return s;
+    }
+    bool operator==(const Sprite&) const = default;
+};
+
+}  // namespace rt
