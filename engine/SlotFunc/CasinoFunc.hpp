@@ -101,6 +101,9 @@ public:
     // Where resources are read from; default findAssetsRoot() at the first read.
     void setAssetsRoot(std::string root) { assetsRoot_ = std::move(root); }
     const std::string& getAssetsRoot();
+    // Reads resources from `folder` + sheet + ".csv" instead of the assets root and the game's folder
+    // (a game's sheets kept outside the assets tree: tools, demos, tests). "" restores the default.
+    void setResourceFolderOverride(std::string folder) { resourceFolderOverride_ = std::move(folder); }
     // "GameSettings/<Game>CSV/" of the first game flag set; "" when none is set.
     std::string getResourceFolder() const;
     // Diagnostic lines (set-up messages, setBetInCoins); default: standard output.
@@ -301,6 +304,12 @@ private:
     bool isWild(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWild); }
     bool isWildScatter(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWildScatter); }
     bool isScatterSetMember(int64_t s) const;
+    void newSpinData();
+    void normaliseReelsStops();
+    bool shapingApplies(int32_t draw) const;
+    int32_t shapingTarget(int32_t draw) const;
+    void bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
+                     StatisticsTable& money, StatisticsTable& hits);
     int64_t pay(int32_t count, int64_t symbol) const;
     void log(const std::string& line);
 
@@ -308,6 +317,7 @@ private:
 
     bool setUp_ = false;
     std::string assetsRoot_;
+    std::string resourceFolderOverride_;
     bool assetsRootKnown_ = false;
     std::function<void(const std::string&)> logSink_;
     helper::RandomFactory platformRandomFactory_;
@@ -316,6 +326,7 @@ private:
     std::vector<uint8_t> symbolClass_;
     int64_t classCount_ = 0;
     std::vector<int64_t> scatterSet_;  // WILD_SCATTER_INDICES when it has members, else SCATTER_INDICES
+    std::vector<int32_t> scatterSlotOf_;  // per symbol: its position in scatterSet_, or -1
     std::vector<int64_t> wildList_, wildScatterList_;
 
     // Reused buffers.

@@ -32,6 +32,8 @@ std::optional<int32_t> tryParseInt32(std::string_view text);
 // tryParseInt32 or 0.
 int32_t parseInt32OrZero(const SheetCell& cell);
 int32_t parseInt32OrZero(std::string_view text);
+inline int32_t parseInt32OrZero(const std::string& text) { return parseInt32OrZero(std::string_view(text)); }
+inline int32_t parseInt32OrZero(const char* text) { return parseInt32OrZero(std::string_view(text)); }
 
 // Removes '*', ' ', '\'' and '\n' from both ends (not '\r', not '\t').
 std::string trimSymbolName(std::string_view text);

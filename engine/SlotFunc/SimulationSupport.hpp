@@ -6,6 +6,7 @@
 //
 // Output of the tools goes to simulation::out(): standard output unless a ScopedOutput is active
 // on the calling thread (quiet set-up of extra engines, tests).
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

@@ -1,0 +1,525 @@
+// Construction, set-up (sheet loading and classification), initialisation and the plain accessors.
+#include "SlotFunc/CasinoFunc.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace SlotFunc {
+
+namespace {
+
+struct FlagFolder {
+    bool CasinoSettings::*flag;
+    const char* folder;
+};
+
+// The order decides which folder a (wrongly) multi-flagged game reads.
+constexpr FlagFolder kFolders[] = {
+    {&CasinoSettings::jadeCodex, "GameSettings/JadeCSV/"},
+    {&CasinoSettings::flintSpray, "GameSettings/FlintSprayCSV/"},
+    {&CasinoSettings::zenithFlame, "GameSettings/ZenithFlameCSV/"},
+    {&CasinoSettings::mageLedger, "GameSettings/MageLedgerCSV/"},
+    {&CasinoSettings::duneDawn, "GameSettings/DuneDawnCSV/"},
+    {&CasinoSettings::rangerPlay, "GameSettings/RangerPlayCSV/"},
+    {&CasinoSettings::rangerPlay27, "GameSettings/RangerPlay27CSV/"},
+    {&CasinoSettings::zenithFlame27, "GameSettings/ZenithFlame27CSV/"},
+    {&CasinoSettings::omnipathFruits, "GameSettings/OmnipathFruitsCSV/"},
+    {&CasinoSettings::omnipathFruitsTwo, "GameSettings/OmnipathFruitsTwoCSV/"},
+    {&CasinoSettings::sunGaze, "GameSettings/SunGazeCSV/"},
+    {&CasinoSettings::sunGazeTwo, "GameSettings/SunGazeTwoCSV/"},
+    {&CasinoSettings::cinderline, "GameSettings/Cinderline20CSV/"},
+    {&CasinoSettings::cinderlineRunestones, "GameSettings/Cinderline20RunestonesCSV/"},
+    {&CasinoSettings::cinderlineTallreach, "GameSettings/CinderlineTallreach20CSV/"},
+    {&CasinoSettings::cinderlineTallreachTrident, "GameSettings/CinderlineTallreach20TridentCSV/"},
+    {&CasinoSettings::TwinEdgeScatterGame, "GameSettings/TwinEdgeCSV/"},
+    {&CasinoSettings::TwinEdgeScatterGameAntler, "GameSettings/TwinEdgeAntlerCSV/"},
+};
+
+// Every flag SetupGame copies from the settings into the engine.
+#define SLOTFUNC_COPIED_FLAGS(X)                                                                               \
+    X(jadeCodex) X(flintSpray) X(zenithFlame) X(mageLedger) X(duneDawn) X(rangerPlay) X(omnipathFruits)         \
+        X(omnipathFruitsTwo) X(sunGaze) X(sunGazeTwo) X(cinderline) X(cinderlineTallreach) X(rangerPlay27)      \
+            X(TwinEdgeScatterGame) X(TwinEdgeScatterGameAntler) X(cinderlineTallreachTrident)                  \
+                X(cinderlineRunestones) X(zenithFlame27) X(reelsAreNotPerfect) X(allLines) X(freeOff)          \
+                    X(wildsOff) X(cinderlineWilds) X(fateAndFeralWilds) X(gildedMaiden) X(helmSiege)            \
+                        X(volleyFlash) X(sparkComets) X(bruteForce) X(verboseOutput)
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+const SheetCell* cellAt(const Sheet& sheet, size_t row, size_t column) {
+    if (row >= sheet.size() || column >= sheet[row].size()) return nullptr;
+    return &sheet[row][column];
+}
+
+}  // namespace
+
+// Everything a set-up reads, staged so that a failure leaves the engine untouched.
+struct CasinoFunc::Loaded {
+    CasinoSettings original;  // as given: what getGameSettings returns
+    CasinoSettings settings;  // with the engine's flags added: what the loading sees
+    bool debug = false;
+    int32_t reels = 0, rows = 0, lines = 0, symbols = 0;
+    int32_t scatterMultiplier = 0, wildInLineMultiplier = 0, freeGamesMultiplier = 0, maxScattersOnScreen = 0;
+    std::vector<std::string> names;
+    std::vector<int64_t> numbers;
+    std::vector<int64_t> ordinary;
+    std::set<int64_t> scatter, wild, wildScatter, extend;
+    Table paytable;
+    Table lineTable;
+    Strips baseStrips, freeStrips;
+};
+
+CasinoFunc::CasinoFunc()
+    : PRNG(std::make_unique<helper::MersenneTwister>()),
+      shouldBeAWInRandom(std::make_unique<helper::TimeSeededRandom>()),
+      platformRandomFactory_(helper::timeSeededRandomFactory()) {}
+
+CasinoFunc::CasinoFunc(int32_t seed) : CasinoFunc() { PRNG = std::make_unique<helper::MersenneTwister>(seed); }
+
+CasinoFunc::~CasinoFunc() = default;
+
+void CasinoFunc::log(const std::string& line) {
+    if (logSink_) {
+        logSink_(line);
+    } else {
+        std::cout << line << '\n';
+    }
+}
+
+const std::string& CasinoFunc::getAssetsRoot() {
+    if (!assetsRootKnown_ && assetsRoot_.empty()) assetsRoot_ = findAssetsRoot();
+    assetsRootKnown_ = true;
+    return assetsRoot_;
+}
+
+std::string CasinoFunc::getResourceFolder() const {
+    // Before set-up the settings decide (SetupGame stages them here); after it the engine's flags.
+    const bool engineFlags[] = {jadeCodex,         flintSpray,           zenithFlame,         mageLedger,
+                                duneDawn,          rangerPlay,           rangerPlay27,        zenithFlame27,
+                                omnipathFruits,    omnipathFruitsTwo,    sunGaze,             sunGazeTwo,
+                                cinderline,        cinderlineRunestones, cinderlineTallreach, cinderlineTallreachTrident,
+                                TwinEdgeScatterGame, TwinEdgeScatterGameAntler};
+    for (size_t i = 0; i < std::size(kFolders); ++i) {
+        if (casinoSettings.*(kFolders[i].flag) || engineFlags[i]) return kFolders[i].folder;
+    }
+    return {};
+}
+
+Sheet CasinoFunc::getDataFromCSVToArr(const std::string& fileName) {
+    auto readWhole = [&fileName](const std::string& path, const char* what) {
+        std::error_code ec;
+        std::ifstream in;
+        if (!fileName.empty() && std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+        if (!in.is_open() || !in) throw SetupError(fileName, -1, std::string(what) + " not found: " + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    if (debug) {
+        const std::string path = casinoSettings.folder + fileName + ".csv";
+        log("getCSVRows : " + path);
+        return parseSheetLines(readWhole(path, "sheet file"));
+    }
+    if (!resourceFolderOverride_.empty()) {
+        return parseSheetText(readWhole(resourceFolderOverride_ + fileName + ".csv", "sheet resource"));
+    }
+    const std::string folder = getResourceFolder();
+    if (folder.empty()) throw SetupError(fileName, -1, "no game flag is set, so there is no resource folder");
+    const std::string root = getAssetsRoot();
+    if (root.empty()) throw SetupError(fileName, -1, "no assets folder found (set ORVANTA_ASSETS)");
+    return parseSheetText(readWhole(root + "/" + folder + fileName + ".csv", "sheet resource"));
+}
+
+void CasinoFunc::setBetInCoins(int64_t bet) {
+    betInCoins = bet;
+    singleLineBet = bet / 10;
+    totalBet = bet / 10;
+    log("setBetInCoins : bet : " + std::to_string(bet) + " :totalBet: " + std::to_string(totalBet));
+}
+
+void CasinoFunc::SetupGame(const CasinoSettings& casinoSettingsLocal, bool debugLocal) {
+    if (debugLocal) log("");
+    Loaded staged;
+    staged.original = casinoSettingsLocal;
+    staged.settings = casinoSettingsLocal;
+    staged.debug = debugLocal;
+    // The engine never clears a flag here, so the folder and the Lines rule see both.
+#define SLOTFUNC_OR_FLAG(name) staged.settings.name = staged.settings.name || name;
+    SLOTFUNC_COPIED_FLAGS(SLOTFUNC_OR_FLAG)
+#undef SLOTFUNC_OR_FLAG
+
+    if (!casinoSettingsLocal.inputFileName.empty()) {
+        log("Input file name: " + casinoSettingsLocal.inputFileName);
+    } else if (debugLocal) {
+        log("Input file name is missing!");
+        log("");
+    }
+    if (casinoSettingsLocal.baseReelsSheetName.empty() && debugLocal) {
+        log("Base game reels sheet name is missing!");
+        log("");
+    }
+    if (casinoSettingsLocal.freeReelsSheetName.empty() && debugLocal) {
+        log("Free spins reels sheet name is missing!");
+        log("");
+    }
+
+    loadGameStructure(staged, casinoSettingsLocal, debugLocal);
+    commit(staged);
+    if (casinoSettingsLocal.binSize != -1) initialBin = casinoSettingsLocal.binSize;
+    if (casinoSettingsLocal.binIncrement != -1) binIncrement = casinoSettingsLocal.binIncrement;
+    initialise();
+    setUp_ = true;
+    applyStripTools();
+    if (debug) runSimulation();
+}
+
+void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& settings, bool debugLocal) {
+    // Sheets are read with the staged settings in force; restore the engine's own afterwards.
+    struct Restore {
+        CasinoFunc& engine;
+        CasinoSettings settings;
+        bool debug;
+        ~Restore() {
+            engine.casinoSettings = std::move(settings);
+            engine.debug = debug;
+        }
+    } restore{*this, casinoSettings, debug};
+    casinoSettings = staged.settings;
+    debug = debugLocal;
+
+    // Summary.
+    const Sheet summary = getDataFromCSVToArr("Summary");
+    if (summary.size() < 10) {
+        throw SetupError("Summary", static_cast<int32_t>(summary.size()),
+                         "the sheet has " + std::to_string(summary.size()) + " rows, at least 10 are needed");
+    }
+    auto summaryValue = [&](size_t row) {
+        const SheetCell* cell = cellAt(summary, row, 0);
+        if (cell == nullptr) throw SetupError("Summary", static_cast<int32_t>(row), "the row has no cells");
+        return parseInt32OrZero(*cell);
+    };
+    staged.reels = summaryValue(0);
+    staged.rows = summaryValue(1);
+    staged.lines = summaryValue(2);
+    staged.symbols = summaryValue(3);
+    staged.scatterMultiplier = summaryValue(6);
+    staged.wildInLineMultiplier = summaryValue(7);
+    staged.freeGamesMultiplier = summaryValue(8);
+    staged.maxScattersOnScreen = summaryValue(9);
+    if (staged.reels < 1) throw SetupError("Summary", 0, "the number of reels must be at least 1");
+    if (staged.rows < 1) throw SetupError("Summary", 1, "the number of rows must be at least 1");
+    if (staged.lines < 0) throw SetupError("Summary", 2, "the number of paylines must not be negative");
+    if (staged.symbols < 1) throw SetupError("Summary", 3, "the number of symbols must be at least 1");
+    if (staged.maxScattersOnScreen < 0 || staged.maxScattersOnScreen > staged.reels) {
+        throw SetupError("Summary", 9, "maxScattersOnScreen must lie between 0 and the number of reels");
+    }
+    const auto reels = static_cast<size_t>(staged.reels);
+    const auto rows = static_cast<size_t>(staged.rows);
+    const auto symbols = static_cast<size_t>(staged.symbols);
+
+    // Symbols: names, numbers and classes. A symbol's index is its position in the name list, so a
+    // second set-up of the same engine starts the lists afresh instead of appending to them.
+    const Sheet symbolSheet = getDataFromCSVToArr("Symbols");
+    for (size_t i = 0; i < symbols; ++i) {
+        const SheetCell* name = cellAt(symbolSheet, i, 0);
+        const SheetCell* type = cellAt(symbolSheet, i, 1);
+        const SheetCell* number = cellAt(symbolSheet, i, 2);
+        if (name == nullptr || type == nullptr || number == nullptr || !*name || !*type || !*number) {
+            throw SetupError("Symbols", static_cast<int32_t>(i),
+                             "a symbol row needs a name, a class and a number (3 cells)");
+        }
+        staged.names.push_back(trimSymbolName(**name));
+        staged.numbers.push_back(parseInt32OrZero(trimSymbolName(**number)));
+        const std::string& cls = **type;
+        const auto index = static_cast<int64_t>(i);
+        if (!contains(cls, "Wild") && !contains(cls, "WildScatter") && !contains(cls, "Scatter")) {
+            staged.ordinary.push_back(index);
+        }
+        if (contains(cls, "Wild") && !contains(cls, "WildScatter")) staged.wild.insert(index);
+        if (contains(cls, "Extend")) {
+            staged.wild.insert(index);
+            staged.extend.insert(index);
+        }
+        if (contains(cls, "WildScatter")) staged.wildScatter.insert(index);
+        if (contains(cls, "Scatter") && !contains(cls, "WildScatter")) staged.scatter.insert(index);
+    }
+    // Paytable.
+    const Sheet paySheet = getDataFromCSVToArr("Paytable");
+    staged.paytable.assign(reels + 1, std::vector<int32_t>(symbols, 0));
+    for (size_t s = 0; s < symbols; ++s) {
+        if (s >= paySheet.size() || paySheet[s].size() < reels) {
+            throw SetupError("Paytable", static_cast<int32_t>(s),
+                             "a pay row needs one cell per count (" + std::to_string(reels) + " cells)");
+        }
+        for (size_t c = 0; c < reels; ++c) staged.paytable[c][s] = parseInt32OrZero(paySheet[s][c]);
+    }
+
+    // Lines.
+    const Sheet lineSheet = getDataFromCSVToArr("Lines");
+    staged.lineTable.assign(static_cast<size_t>(staged.lines), std::vector<int32_t>(reels, 0));
+    if (!staged.settings.allLines) {
+        for (size_t i = 0; i < static_cast<size_t>(staged.lines); ++i) {
+            for (size_t k = 0; k < rows; ++k) {
+                const size_t sheetRow = (rows + 1) * i + k;
+                if (sheetRow >= lineSheet.size()) {
+                    throw SetupError("Lines", static_cast<int32_t>(sheetRow),
+                                     "payline " + std::to_string(i) + " has no row " + std::to_string(k));
+                }
+                for (size_t r = 0; r < reels; ++r) {
+                    const SheetCell* cell = cellAt(lineSheet, sheetRow, r);
+                    if (cell != nullptr && *cell && contains(**cell, "*")) {
+                        staged.lineTable[i][r] = static_cast<int32_t>(k);
+                    }
+                }
+            }
+        }
+    }
+
+    // Reel strips.
+    auto readStrips = [&](const std::string& sheetName, const char* setting) {
+        if (sheetName.empty()) throw SetupError(setting, -1, "the reel-strip sheet name is empty");
+        const Sheet sheet = getDataFromCSVToArr(sheetName);
+        Strips strips(reels);
+        for (size_t r = 0; r < reels; ++r) {
+            for (size_t row = 0; row < sheet.size(); ++row) {
+                const SheetCell* cell = cellAt(sheet, row, r);
+                if (cell == nullptr || !*cell) break;
+                std::string name = trimWhiteSpace(**cell);
+                if (std::find(staged.names.begin(), staged.names.end(), name) == staged.names.end()) break;
+                strips[r].push_back(std::move(name));
+            }
+        }
+        return strips;
+    };
+    staged.baseStrips = readStrips(settings.baseReelsSheetName, "baseReelsSheetName");
+    staged.freeStrips = readStrips(settings.freeReelsSheetName, "freeReelsSheetName");
+}
+
+void CasinoFunc::commit(Loaded& staged) {
+    casinoSettings = std::move(staged.original);
+    debug = staged.debug;
+#define SLOTFUNC_SET_FLAG(name) name = name || casinoSettings.name;
+    SLOTFUNC_COPIED_FLAGS(SLOTFUNC_SET_FLAG)
+#undef SLOTFUNC_SET_FLAG
+    numberOfReels = staged.reels;
+    numberOfRows = staged.rows;
+    numberOfLines = staged.lines;
+    numberOfSymbols = staged.symbols;
+    scatterMultiplier = staged.scatterMultiplier;
+    wildInLineMultiplier = staged.wildInLineMultiplier;
+    freeGamesMultiplier = staged.freeGamesMultiplier;
+    maxScattersOnScreen = staged.maxScattersOnScreen;
+    SYMBOLS_NAMES = std::move(staged.names);
+    SYMBOLS_NUMBERS = std::move(staged.numbers);
+    SYMBOLS_NUMBERS_WITHOUT_SCATTER_AND_WILD = std::move(staged.ordinary);
+    SCATTER_INDICES = std::move(staged.scatter);
+    WILD_INDICES = std::move(staged.wild);
+    WILD_SCATTER_INDICES = std::move(staged.wildScatter);
+    EXTEND_WILD_INDICES = std::move(staged.extend);
+    paytable = std::move(staged.paytable);
+    lines = std::move(staged.lineTable);
+    baseStrips = std::move(staged.baseStrips);
+    freeStrips = std::move(staged.freeStrips);
+    betInCoins = casinoSettings.betInCoins;
+
+    const auto reels = static_cast<size_t>(numberOfReels);
+    const auto rows = static_cast<size_t>(numberOfRows);
+    view.assign(reels, std::vector<int64_t>(rows, NO_SYMBOL_INDEX));
+    viewReal.assign(reels, std::vector<int32_t>(rows, static_cast<int32_t>(NO_SYMBOL_INDEX)));
+    winners.assign(reels, std::vector<bool>(rows, false));
+    stops.assign(reels, 0);
+    reelsStops.assign(reels, 0);
+    spinData = SpinData{};
+    singleSpinWon = 0;
+    scatterPositions.clear();
+    numberOFScattersInCurrentSpin.clear();
+    freeSymbolMoneyCurrentSpin.clear();
+    allLinesPresent_ = false;
+}
+
+void CasinoFunc::rebuildCaches() {
+    const auto reels = static_cast<size_t>(numberOfReels);
+    const auto rows = static_cast<size_t>(numberOfRows);
+    const auto symbols = SYMBOLS_NAMES.size();
+    classCount_ = static_cast<int64_t>(symbols);
+    symbolClass_.assign(symbols, 0);
+    auto mark = [&](const std::set<int64_t>& set, uint8_t bit) {
+        for (int64_t s : set) {
+            if (s >= 0 && s < classCount_) symbolClass_[static_cast<size_t>(s)] |= bit;
+        }
+    };
+    mark(SCATTER_INDICES, kScatter);
+    mark(WILD_INDICES, kWild);
+    mark(WILD_SCATTER_INDICES, kWildScatter);
+    mark(EXTEND_WILD_INDICES, kExtend);
+    const std::set<int64_t>& scatterSet = WILD_SCATTER_INDICES.empty() ? SCATTER_INDICES : WILD_SCATTER_INDICES;
+    scatterSet_.assign(scatterSet.begin(), scatterSet.end());
+    scatterSlotOf_.assign(symbols, -1);
+    for (size_t i = 0; i < scatterSet_.size(); ++i) {
+        if (scatterSet_[i] >= 0 && scatterSet_[i] < classCount_) {
+            scatterSlotOf_[static_cast<size_t>(scatterSet_[i])] = static_cast<int32_t>(i);
+        }
+    }
+    wildList_.assign(WILD_INDICES.begin(), WILD_INDICES.end());
+    wildScatterList_.assign(WILD_SCATTER_INDICES.begin(), WILD_SCATTER_INDICES.end());
+
+    // Buffers sized once, so that a game step never allocates.
+    const size_t lineCount = lines.size();
+    const size_t scatterRows = scatterSet_.size();
+    const size_t listCapacity = 2 * lineCount + scatterRows + 2;
+    if (winnersList_.size() < listCapacity) winnersList_.resize(listCapacity);
+    for (auto& list : winnersList_) list.reserve(reels);
+    winnersCount_ = 0;
+    noCellsScratch_ = view;
+    modifiedScratch_ = view;
+    substitutionScratch_ = view;
+    leftLine_.assign(reels, NO_SYMBOL_INDEX);
+    rightLine_.assign(reels, NO_SYMBOL_INDEX);
+    lineScratch_.assign(reels, NO_SYMBOL_INDEX);
+    const size_t statCapacity = 2 * lineCount + symbols + scatterRows + 4;
+    statistics_.reserve(statCapacity, lineCount + symbols + 1);
+    throwawayStatistics_.reserve(statCapacity, lineCount + symbols + 1);
+    scatterTable_.assign(scatterRows, {0, 0, 0});
+    collapseScatterTable_.assign(scatterRows, {0, 0, 0});
+    numberOFScattersInCurrentSpin.reserve(scatterRows);
+    freeSymbolMoneyCurrentSpin.reserve(lineCount);
+    allLinesMap_.prepare(symbols, reels, rows);
+    scatterCounts_.assign(scatterRows, 0);
+    seenMark_.assign(symbols, 0);
+    seenEpoch_ = 0;
+    scatterPositions.clear();
+    for (int64_t s : scatterSet_) scatterPositions[s].reserve(reels * rows);
+    animatePool_.assign(reels, std::vector<int64_t>(rows, -1));
+    spinData.animateSymbolsView.reserve(reels);
+}
+
+void CasinoFunc::initialise() {
+    auto toIndices = [this](const Strips& strips) {
+        Table reels(strips.size());
+        for (size_t r = 0; r < strips.size(); ++r) {
+            reels[r].reserve(strips[r].size());
+            for (const std::string& entry : strips[r]) {
+                const std::string wanted = trimSymbolName(entry);
+                int32_t index = 0;
+                for (size_t s = 0; s < SYMBOLS_NAMES.size(); ++s) {
+                    if (trimSymbolName(SYMBOLS_NAMES[s]) == wanted) {
+                        index = static_cast<int32_t>(s);
+                        break;
+                    }
+                }
+                reels[r].push_back(index);
+            }
+        }
+        return reels;
+    };
+    baseReels = toIndices(baseStrips);
+    freeReels = toIndices(freeStrips);
+    for (auto& reel : view) std::fill(reel.begin(), reel.end(), NO_SYMBOL_INDEX);
+    for (auto& reel : viewReal) std::fill(reel.begin(), reel.end(), static_cast<int32_t>(NO_SYMBOL_INDEX));
+    singleLineBet = betInCoins / 10;
+    totalBet = betInCoins / 10;
+    const size_t tableRows = paytable.size();
+    const size_t symbols = SYMBOLS_NAMES.size();
+    const std::vector<std::vector<int64_t>> zeros(tableRows, std::vector<int64_t>(symbols, 0));
+    engineStatistics.baseSymbolMoney = zeros;
+    engineStatistics.baseGameSymbolsHitRate = zeros;
+    engineStatistics.freeSymbolMoney = zeros;
+    engineStatistics.freeGameSymbolsHitRate = zeros;
+    engineStatistics.baseOutcomes.clear();
+    engineStatistics.freeOutcomes.clear();
+    rebuildCaches();
+}
+
+void CasinoFunc::resetStatistics() {
+    engineStatistics.reset(paytable.size(), SYMBOLS_NAMES.size());
+}
+
+void CasinoFunc::setKeepOutcomeLists(bool keep) {
+    engineStatistics.baseOutcomes.keepOutcomeLists = keep;
+    engineStatistics.freeOutcomes.keepOutcomeLists = keep;
+}
+
+const SymbolsAllLinesMap* CasinoFunc::getGlobalSymbolsAllLines() const {
+    return allLinesPresent_ ? &allLinesMap_ : nullptr;
+}
+
+std::unique_ptr<helper::Random> CasinoFunc::freshPlatformRandom() {
+    if (platformRandomFactory_) {
+        if (auto random = platformRandomFactory_()) return random;
+    }
+    return std::make_unique<helper::TimeSeededRandom>();
+}
+
+std::vector<int32_t>& CasinoFunc::nextWinnersList() {
+    if (winnersCount_ == winnersList_.size()) {
+        winnersList_.emplace_back();
+        winnersList_.back().reserve(static_cast<size_t>(numberOfReels));
+    }
+    std::vector<int32_t>& list = winnersList_[winnersCount_++];
+    list.clear();
+    return list;
+}
+
+std::vector<int64_t> CasinoFunc::emptyLineLong(int64_t size) {
+    return std::vector<int64_t>(static_cast<size_t>(std::max<int64_t>(size, 0)), NO_SYMBOL_INDEX);
+}
+
+int64_t CasinoFunc::pay(int32_t count, int64_t symbol) const {
+    const int32_t row = numberOfReels - count;
+    if (symbol < 0 || row < 0 || static_cast<size_t>(row) >= paytable.size()) return 0;
+    const auto& payRow = paytable[static_cast<size_t>(row)];
+    if (static_cast<size_t>(symbol) >= payRow.size()) return 0;
+    return payRow[static_cast<size_t>(symbol)];
+}
+
+bool CasinoFunc::isScatterSetMember(int64_t s) const {
+    return s >= 0 && s < classCount_ && scatterSlotOf_[static_cast<size_t>(s)] >= 0;
+}
+
+// ---- special data and the expanding symbol ------------------------------------------------------
+
+void CasinoFunc::setSpecialData(const std::string& free_spins_data) {
+    if (jadeCodex || mageLedger) {
+        const std::optional<int32_t> symbol = tryParseInt32(free_spins_data);
+        if (!symbol) throw FormatError("setSpecialData: '" + free_spins_data + "' is not an integer");
+        setJadeCodexGameSymbol(*symbol);
+    } else if (flintSpray || duneDawn || TwinEdgeScatterGame || TwinEdgeScatterGameAntler) {
+        flintSpraySpecialData = free_spins_data;
+    } else if (sunGaze || sunGazeTwo || omnipathFruits || omnipathFruitsTwo) {
+        allLinesSpecialData = free_spins_data;
+    }
+}
+
+void CasinoFunc::setJadeCodexGameSymbol(int32_t symbolNumber) {
+    selectedSymbolJadeCodex.clear();
+    selectedSymbolJadeCodex.insert(symbolNumber);
+}
+
+int64_t CasinoFunc::getJadeCodexGameSymbol() const {
+    return selectedSymbolJadeCodex.empty() ? -1 : *selectedSymbolJadeCodex.begin();
+}
+
+std::vector<int32_t> CasinoFunc::getNumberOfRandomSymbolsForJadeCodexFreeGame(int32_t numberOfRandomSymbols) {
+    std::unique_ptr<helper::Random> g = freshPlatformRandom();
+    std::vector<int32_t> list;
+    // With no ordinary symbol the draw could never end, and with a single one it cannot follow
+    // itself: the list then holds what can be drawn.
+    int32_t ordinary = 0;
+    for (int64_t s = 0; s < classCount_; ++s) {
+        if (!isScatter(s) && !isWildScatter(s) && !isWild(s)) ++ordinary;
+    }
+    const int32_t wanted = ordinary == 0 ? 0 : ordinary == 1 ? std::min(numberOfRandomSymbols, 1) : numberOfRandomSymbols;
+    while (static_cast<int32_t>(list.size()) < wanted) {
+        const int32_t a = g->Next(numberOfSymbols);
+        if (isScatter(a) || isWildScatter(a) || isWild(a)) continue;
+        if (!list.empty() && list.back() == a) continue;
+        list.push_back(a);
+    }
+    if (!list.empty()) setJadeCodexGameSymbol(list.back());
+    return list;
+}
+
+}  // namespace SlotFunc

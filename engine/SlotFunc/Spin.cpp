@@ -1,0 +1,323 @@
+// Drawing stops and filling the screen, outcome shaping, the evaluation views, the base game step
+// and the per-game bookkeeping.
+#include <algorithm>
+
+#include "SlotFunc/CasinoFunc.hpp"
+
+namespace SlotFunc {
+
+namespace {
+
+// Copies `from` into `into` cell by cell; with equal shapes no storage is allocated.
+void copyView(View& into, const View& from) {
+    into.resize(from.size());
+    for (size_t r = 0; r < from.size(); ++r) into[r].assign(from[r].begin(), from[r].end());
+}
+
+bool windowHolds(const std::vector<int64_t>& window, int64_t symbol) {
+    return std::find(window.begin(), window.end(), symbol) != window.end();
+}
+
+}  // namespace
+
+void CasinoFunc::newSpinData() {
+    // The expanded-wild view goes back to the pool, so that the next expansion reuses it.
+    if (!spinData.animateSymbolsView.empty()) {
+        animatePool_.swap(spinData.animateSymbolsView);
+        spinData.animateSymbolsView.clear();
+    }
+    spinData.totalWin = 0;
+    spinData.cleanWin = 0;
+    spinData.multiplier = 0;
+    spinData.trigger = false;
+    spinData.animateSymbolIsAnimating = false;
+    spinData.spinContainsSpecialSymbol = false;
+}
+
+bool CasinoFunc::shapingApplies(int32_t draw) const {
+    if (draw > 89) return false;
+    if (sunGaze || sunGazeTwo || cinderline || cinderlineRunestones || cinderlineTallreach ||
+        cinderlineTallreachTrident) {
+        return true;
+    }
+    if (TwinEdgeScatterGame || TwinEdgeScatterGameAntler) return draw <= 34;
+    if (rangerPlay27 || zenithFlame27) return draw <= 69;
+    return false;
+}
+
+int32_t CasinoFunc::shapingTarget(int32_t draw) const {
+    if (cinderlineTallreach || cinderlineTallreachTrident) {
+        return draw < 2 ? 4 : draw < 5 ? 3 : draw < 20 ? 2 : 1;
+    }
+    if (rangerPlay27 || zenithFlame27) return draw < 40 ? 2 : 1;
+    return draw < 2 ? 4 : draw < 5 ? 3 : draw < 40 ? 2 : 1;
+}
+
+void CasinoFunc::shapeReel(int32_t reel, int32_t target, int32_t draw, const std::vector<int32_t>& strip) {
+    const auto r = static_cast<size_t>(reel);
+    const std::vector<int64_t>& previous = view[r - 1];
+    std::vector<int64_t>& cells = view[r];
+    std::vector<int32_t>& positions = viewReal[r];
+
+    const int64_t wild = WILD_INDICES.empty() ? 0 : *WILD_INDICES.rbegin();
+    const bool wildSteps = wild > 0;
+    const bool overwriteTarget = reel == target;
+    const bool targetWilds = overwriteTarget && wildSteps && (cinderline || cinderlineRunestones || cinderlineTallreach);
+    const bool everyReelWilds = wildSteps && (cinderlineTallreach || cinderlineTallreachTrident) && draw < 30;
+    if (!overwriteTarget && !everyReelWilds) return;
+
+    int64_t replacement = 0;
+    int32_t replacementPosition = 0;
+    bool found = false;
+    for (int64_t s : SYMBOLS_NUMBERS_WITHOUT_SCATTER_AND_WILD) {
+        if (!windowHolds(previous, s)) {
+            replacement = s;
+            found = true;
+        }
+    }
+    if (found) {
+        const auto at = std::find(strip.begin(), strip.end(), static_cast<int32_t>(replacement));
+        replacementPosition = at == strip.end() ? -1 : static_cast<int32_t>(at - strip.begin());
+    }
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const int64_t symbol = cells[k];
+        const bool isWildCell = symbol == wild;
+        if ((overwriteTarget && windowHolds(previous, symbol)) || (isWildCell && (targetWilds || everyReelWilds))) {
+            cells[k] = replacement;
+            positions[k] = replacementPosition;
+        }
+    }
+}
+
+void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_t iStart) {
+    const int32_t draw = shouldBeAWInRandom->Next(100);
+    const int32_t target = shapingTarget(draw);
+    const bool shaping = !bruteForce && freeGamesNumber == 0 && shapingApplies(draw);
+    const size_t reelCount = std::min(static_cast<size_t>(numberOfReels), reels.size());
+    if (stopsOut.size() < reelCount) stopsOut.resize(reelCount, 0);
+    for (size_t r = static_cast<size_t>(std::max(iStart, 0)); r < reelCount; ++r) {
+        const std::vector<int32_t>& strip = reels[r];
+        const auto length = static_cast<int32_t>(strip.size());
+        int32_t stop;
+        if (bruteForce) {
+            stop = r < reelsStops.size() ? reelsStops[r] : 0;
+        } else {
+            stop = PRNG->Next(length);
+            stopsOut[r] = stop;
+        }
+        std::vector<int64_t>& cells = view[r];
+        std::vector<int32_t>& positions = viewReal[r];
+        if (length == 0) {
+            // A reel without a strip shows nothing.
+            std::fill(cells.begin(), cells.end(), NO_SYMBOL_INDEX);
+            std::fill(positions.begin(), positions.end(), static_cast<int32_t>(NO_SYMBOL_INDEX));
+        } else {
+            int32_t p = stop % length;
+            if (p < 0) p += length;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                cells[k] = strip[static_cast<size_t>(p)];
+                positions[k] = p;
+                if (++p == length) p = 0;
+            }
+        }
+        if (shaping && r >= 1) shapeReel(static_cast<int32_t>(r), target, draw, strip);
+    }
+}
+
+void CasinoFunc::clear(Winners& winnersOut) {
+    winnersCount_ = 0;
+    for (auto& reel : winnersOut) std::fill(reel.begin(), reel.end(), false);
+}
+
+const View& CasinoFunc::getViewWithoutCells(const View& original) {
+    if (!reelsAreNotPerfect) return original;
+    copyView(noCellsScratch_, original);
+    if (sunGaze || sunGazeTwo) {
+        // The outer reels of these screens are narrower at the top.
+        static constexpr std::pair<size_t, size_t> kBlanked[] = {{0, 0}, {0, 1}, {1, 0}, {3, 0}, {4, 0}, {4, 1}};
+        for (const auto& [r, k] : kBlanked) {
+            if (r < noCellsScratch_.size() && k < noCellsScratch_[r].size()) noCellsScratch_[r][k] = NO_SYMBOL_INDEX;
+        }
+    }
+    return noCellsScratch_;
+}
+
+const View& CasinoFunc::getViewWithSymbolModifications(const View& original) {
+    spinData.spinContainsSpecialSymbol = false;
+    const bool lineWilds = cinderline || cinderlineRunestones;
+    const bool blockWilds = cinderlineTallreach || cinderlineTallreachTrident;
+    if (!lineWilds && !blockWilds) return original;
+
+    View& copy = modifiedScratch_;
+    copyView(copy, original);
+    auto& animate = spinData.animateSymbolsView;
+    if (animate.empty() && !animatePool_.empty()) animate.swap(animatePool_);
+    animate.resize(original.size());
+    for (size_t r = 0; r < original.size(); ++r) animate[r].assign(original[r].size(), -1);
+    const int64_t w = WILD_INDICES.empty() ? 0 : *WILD_INDICES.rbegin();
+
+    auto setCell = [&](size_t r, size_t k) {
+        copy[r][k] = w;
+        animate[r][k] = w;
+    };
+    for (size_t r = 0; r < original.size(); ++r) {
+        if (!windowHolds(original[r], w)) continue;
+        const size_t rows = copy[r].size();
+        if (lineWilds) {
+            for (size_t k = 0; k < rows && copy[r][k] != NO_SYMBOL_INDEX; ++k) setCell(r, k);
+        } else {
+            const auto first = std::find(copy[r].begin(), copy[r].end(), w);
+            if (first == copy[r].end()) continue;
+            const auto p = static_cast<size_t>(first - copy[r].begin());
+            const bool above = p >= 1;
+            const bool below = p + 1 < rows;
+            setCell(r, p);
+            for (size_t n : {r - 1, r + 1}) {
+                if ((n == r - 1 && r == 0) || n >= copy.size() || p >= copy[n].size()) continue;
+                setCell(n, p);
+                if (above) setCell(n, p - 1);
+                if (below && p + 1 < copy[n].size()) setCell(n, p + 1);
+            }
+            if (above) setCell(r, p - 1);
+            if (below) setCell(r, p + 1);
+        }
+        spinData.spinContainsSpecialSymbol = true;
+    }
+    return copy;
+}
+
+void CasinoFunc::normaliseReelsStops() {
+    const size_t reels = std::min(reelsStops.size(), baseReels.size());
+    for (size_t r = 0; r < reels; ++r) {
+        if (reelsStops[r] >= static_cast<int32_t>(baseReels[r].size())) {
+            reelsStops[r] = 0;
+            if (r + 1 < reelsStops.size()) ++reelsStops[r + 1];
+        }
+    }
+}
+
+void CasinoFunc::nextCombination(std::vector<int32_t>& stopsToAdvance) {
+    if (stopsToAdvance.empty()) return;
+    ++stopsToAdvance[0];
+    for (size_t r = 0; r < stopsToAdvance.size() && r < baseReels.size(); ++r) {
+        if (stopsToAdvance[r] >= static_cast<int32_t>(baseReels[r].size())) {
+            stopsToAdvance[r] = 0;
+            if (r + 1 < stopsToAdvance.size()) ++stopsToAdvance[r + 1];
+        }
+    }
+}
+
+void CasinoFunc::spinButtonClick(bool bruteForceSpin) {
+    bruteForce = bruteForceSpin;
+    if (freeGamesNumber > 0) {
+        startFreeGamesSpin();
+        return;
+    }
+    freeMoney = 0;
+    singleBaseGame();
+}
+
+void CasinoFunc::singleBaseGame() {
+    newSpinData();
+    singleSpinWon = 0;
+    currentSeriesFreeGames_ = 0;
+    if (bruteForce) normaliseReelsStops();
+    clear(winners);
+    stops.assign(baseReels.size(), 0);
+    spin(baseReels, stops, 0);
+    if (cinderlineWilds) cinderlineSubstitutionStart();
+    if (fateAndFeralWilds) fateAndFeralSubstitution(view);
+    if (volleyFlash) volleyFlashSubstitution(view);
+
+    for (auto& entry : scatterPositions) entry.second.clear();
+    statistics_.clear();
+    scatterTable_.assign(scatterSet_.size(), {0, 0, 0});
+    numberOFScattersInCurrentSpin.assign(scatterSet_.size(), {0, 0, 0});
+    winnersCount_ = 0;
+
+    const int64_t lineWinTotal = linesWin(view, statistics_, false);
+    const int64_t scatterWinTotal = scatterWin(view, scatterTable_);
+    if (lineWinTotal > 0 && spinData.spinContainsSpecialSymbol) spinData.animateSymbolIsAnimating = true;
+    int64_t win = lineWinTotal + scatterWinTotal;
+    if (zenithFlame || rangerPlay || rangerPlay27 || zenithFlame27) {
+        spinData.cleanWin = win;
+        zenithFlameFullScreenCheck(view);
+        win *= spinData.multiplier == 0 ? 1 : spinData.multiplier;
+        spinData.totalWin = win;
+    }
+    bookBaseGame(statistics_, scatterTable_, win, 1);
+    singleSpinWon = win;
+    if (win > 0 && volleyFlash) {
+        int32_t step = 1;
+        int64_t cascadeWin;
+        do {
+            ++step;
+            cascadeWin = singleCollapseGame(step, stops);
+        } while (cascadeWin > 0 && volleyFlash);
+        engineStatistics.maxCollapses = std::max(engineStatistics.maxCollapses, step);
+    }
+    freeGamesSetup(scatterTable_);
+}
+
+void CasinoFunc::bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
+                             StatisticsTable& money, StatisticsTable& hits) {
+    auto credit = [&](int64_t number, int64_t symbol, int64_t win, int64_t repeat) {
+        if (number < 0 || symbol < 0 || static_cast<size_t>(number) >= money.size() ||
+            static_cast<size_t>(symbol) >= money[static_cast<size_t>(number)].size()) {
+            return;
+        }
+        money[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += win * multiplier * repeat;
+        hits[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += repeat;
+    };
+    for (size_t i = 0; i < statistics.size(); ++i) {
+        const GameStatistics& entry = statistics[i];
+        if (entry.win >= 1) credit(entry.number, entry.symbol, entry.win, statistics.repeat(i));
+    }
+    for (const auto& row : scatters) {
+        if (row[2] >= 1) credit(row[0], row[1], row[2], 1);
+    }
+}
+
+void CasinoFunc::bookBaseGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win,
+                              int64_t multiplier) {
+    EngineStatistics& st = engineStatistics;
+    bookEntries(statistics, scatters, multiplier, st.baseSymbolMoney, st.baseGameSymbolsHitRate);
+    st.baseOutcomes.add(win);
+    st.baseMoney += win;
+    st.wonMoney += win;
+    st.baseMaxWin = std::max(st.baseMaxWin, win);
+    if (win > 0) ++st.baseGameHitRate;
+}
+
+void CasinoFunc::bookFreeGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win) {
+    EngineStatistics& st = engineStatistics;
+    bookEntries(statistics, scatters, freeGamesMultiplier, st.freeSymbolMoney, st.freeGameSymbolsHitRate);
+    st.freeOutcomes.add(win);
+    freeMoney += win;
+    st.totalFreeMoney += win;
+    singleSpinWon = win;
+    st.wonMoney += win;
+    st.freeMaxWin = std::max(st.freeMaxWin, win);
+    if (win > 0) ++st.freeGamesHitRate;
+}
+
+std::vector<std::vector<int32_t>> CasinoFunc::getNumberOfRandomSymbols(int32_t numberSymbolPerReel) {
+    std::vector<std::vector<int32_t>> result(baseReels.size());
+    const size_t count = static_cast<size_t>(std::max(numberSymbolPerReel, 0));
+    for (size_t r = 0; r < baseReels.size(); ++r) {
+        const auto length = static_cast<int32_t>(baseReels[r].size());
+        if (length == 0) {
+            result[r].assign(count, static_cast<int32_t>(NO_SYMBOL_INDEX));
+            continue;
+        }
+        int32_t position = PRNG->Next(length - 1);
+        result[r].reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            result[r].push_back(position);
+            if (++position >= length) position = 0;
+        }
+    }
+    return result;
+}
+
+}  // namespace SlotFunc
