@@ -76,26 +76,26 @@ public:
     }
 };
 
-struct Fixture : ::testing::Test {
+struct Routines : ::testing::Test {
     Log log;
     rt::Engine engine;
     Waiter& w = engine.world().createObject("W").addComponent<Waiter>(&log);
 };
 
-TEST_F(Fixture, HalfSecondAtSixtyHertzResumesExactlyThirtyFramesLater) {
+TEST_F(Routines, HalfSecondAtSixtyHertzResumesExactlyThirtyFramesLater) {
     w.startRoutine(w.halfSecond());
     engine.runFrames(40);
     EXPECT_EQ(log.frames, (std::vector<std::int64_t>{0, 30}));
 }
 
-TEST_F(Fixture, FramesAndEndOfFrame) {
+TEST_F(Routines, FramesAndEndOfFrame) {
     w.startRoutine(w.framesThenEnd());
     engine.runFrames(6);
     EXPECT_EQ(log.frames, (std::vector<std::int64_t>{3}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"end1", "end2@4"}));
 }
 
-TEST_F(Fixture, UntilAndRealtimeWaitsIgnoringTimeScale) {
+TEST_F(Routines, UntilAndRealtimeWaitsIgnoringTimeScale) {
     engine.world().setTimeScale(0);
     w.startRoutine(w.waitFlag());
     w.startRoutine(w.realtime());
@@ -108,13 +108,13 @@ TEST_F(Fixture, UntilAndRealtimeWaitsIgnoringTimeScale) {
     EXPECT_EQ(engine.world().time(), 0.0);
 }
 
-TEST_F(Fixture, WaitForAnotherRoutine) {
+TEST_F(Routines, WaitForAnotherRoutine) {
     w.startRoutine(w.parent());
     engine.runFrames(8);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"child done", "parent resumed@6"}));
 }
 
-TEST_F(Fixture, StoppedByHandleByItselfAndByDeactivation) {
+TEST_F(Routines, StoppedByHandleByItselfAndByDeactivation) {
     rt::RoutineHandle h = w.startRoutine(w.forever());
     engine.runFrames(2);
     EXPECT_EQ(w.live, 1);
@@ -135,7 +135,7 @@ TEST_F(Fixture, StoppedByHandleByItselfAndByDeactivation) {
     EXPECT_EQ(engine.world().routines().count(), 0u);
 }
 
-TEST_F(Fixture, OwnerDestroyedStopsItsRoutinesAndRunsTheirDestructors) {
+TEST_F(Routines, OwnerDestroyedStopsItsRoutinesAndRunsTheirDestructors) {
     w.startRoutine(w.forever());
     w.startRoutine(w.forever());
     engine.runFrames(1);
@@ -146,7 +146,7 @@ TEST_F(Fixture, OwnerDestroyedStopsItsRoutinesAndRunsTheirDestructors) {
     EXPECT_EQ(engine.world().routines().count(), 0u);
 }
 
-TEST_F(Fixture, AnExceptionEndsOnlyThatRoutine) {
+TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
     std::vector<std::string> errors;
     auto old = rt::setLogSink([&](rt::LogLevel level, std::string_view m) {
         if (level == rt::LogLevel::Error) errors.emplace_back(m);
