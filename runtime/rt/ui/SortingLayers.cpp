@@ -11,7 +11,14 @@ std::vector<std::string>& layers() {
     return list;
 }
 
+unsigned& gen() {
+    static unsigned g = 1;
+    return g;
+}
+
 }  // namespace
+
+unsigned SortingLayers::generation() { return gen(); }
 
 void SortingLayers::setOrder(const std::vector<std::string>& names) {
     std::vector<std::string> next;
@@ -21,6 +28,7 @@ void SortingLayers::setOrder(const std::vector<std::string>& names) {
     for (const auto& old : layers())
         if (std::find(next.begin(), next.end(), old) == next.end()) next.push_back(old);
     layers() = std::move(next);
+    ++gen();
 }
 
 int SortingLayers::index(std::string_view name) {
@@ -28,6 +36,7 @@ int SortingLayers::index(std::string_view name) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] == name) return int(i);
     list.emplace_back(name);
+    ++gen();
     return int(list.size() - 1);
 }
 

@@ -4,6 +4,7 @@
 // order of its layers declares them once at start-up with setOrder().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     static int index(std::string_view name);
     static const std::string& name(int index);
     static std::vector<std::string> all();
+    // Changes whenever the list changes (cached indices compare it).
+    static unsigned generation();
 };
 
 }  // namespace rt

@@ -1,0 +1,47 @@
+// Fonts and rendered text textures for one SDL renderer (internal to runtime/sdl). Fonts are
+// opened per pixel size and weight on first use; text is rendered once in white and tinted at
+// draw time, cached by (text, size, weight, wrap width) and dropped wholesale when the cache grows
+// past its bound (labels that change every frame, such as count-ups, would otherwise pile up).
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace rt::sdl {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+};
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* renderer);
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache();
+
+    bool ok() const { return ttfReady_; }
+    // Null texture when the font is missing or the text is empty.
+    // hAlign: 0 left, 1 centre, 2 right (the alignment of wrapped lines within the block).
+    TextTexture get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int hAlign = 1);
+    void clear();
+
+    static const char* regularFontPath();
+    static const char* boldFontPath();
+
+private:
+    TTF_Font* font(int pixelSize, bool bold);
+
+    SDL_Renderer* renderer_;
+    bool ttfReady_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, bool, int, int>, TextTexture> textures_;
+};
+
+}  // namespace rt::sdl
