@@ -1,7 +1,7 @@
 #include "server/AuthKey.hpp"
 
 #include "orvanta/BuildSettings.hpp"
-#include <openssl/evp.h>
+#include "platform/Crypto.hpp"
 
 namespace orvanta::server {
 
@@ -9,27 +9,12 @@ KeyMaterial KeyMaterial::fromBuildSettings() {
     return KeyMaterial{build::kAuthPrefix, build::kAuthSuffix, build::kAuthSalt};
 }
 
-namespace {
-
-std::string base64Sha256(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest,
-                                  static_cast<int>(length));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-}  // namespace
-
 std::string authorisationKey(const KeyMaterial& keys, std::string_view deviceId) {
     std::string text = keys.salt;
     text += keys.prefix;
     text += deviceId;
     text += keys.suffix;
-    return base64Sha256(text);
+    return platform::base64Encode(platform::sha256(text));
 }
 
 std::string authorisationHeader(const KeyMaterial& keys, std::string_view deviceId) {
@@ -45,5 +30,9 @@ bool isAuthorised(const KeyMaterial& keys, std::string_view deviceId, std::strin
         diff |= static_cast<unsigned char>(header[i] ^ expected[i]);
     return diff == 0;
 }
+
+std::string newSignInToken() { return platform::randomHex(32); }
+
+std::string tokenDigest(std::string_view token) { return platform::toHex(platform::sha256(token)); }
 
 }  // namespace orvanta::server

@@ -26,4 +26,9 @@ std::string authorisationHeader(const KeyMaterial& keys, std::string_view device
 // device id is never authorised.
 bool isAuthorised(const KeyMaterial& keys, std::string_view deviceId, std::string_view header);
 
+// A fresh sign-in token: 32 random bytes as hexadecimal text.
+std::string newSignInToken();
+// What the server keeps of a token: the hexadecimal SHA-256 of it.
+std::string tokenDigest(std::string_view token);
+
 }  // namespace orvanta::server

@@ -1,0 +1,92 @@
+// orvanta-server: the reference game server. Argument parsing and process lifetime only; the
+// server itself is orv_server (server/).
+#include "SlotFunc/Sheet.hpp"
+#include "orvanta/BuildSettings.hpp"
+#include "server/Database.hpp"
+#include "server/GameServer.hpp"
+#include "server/HttpServer.hpp"
+#include "server/Signals.hpp"
+
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+using namespace orvanta::server;
+
+int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread leaves SIGINT/SIGTERM to sigwait below.
+    blockTerminationSignals();
+    spdlog::set_default_logger(spdlog::stderr_logger_mt("orvanta-server"));
+    spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+
+    ServerConfig config;
+    HttpServer::Options http;
+    std::string sync = "normal";
+    int port = orvanta::build::kServerPort;
+    CLI::App app{"Orvanta game server: the client's REST API on an SQLite database"};
+    app.add_option("--bind", http.bindAddress, "Address to listen on")->capture_default_str();
+    app.add_option("--port", port, "Port to listen on (0 picks a free one)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
+        ->capture_default_str();
+    app.add_option("--assets", config.assetsRoot,
+                   "Assets folder holding GameSettings/ (default: $ORVANTA_ASSETS, else the "
+                   "assets/ folder found beside the executable or above it, else the source "
+                   "tree's assets/)");
+    app.add_option("--client-version", config.clientVersion, "Newest client version")
+        ->capture_default_str();
+    app.add_option("--starting-balance", config.startingBalance, "Coins of a new account")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--sync", sync, "SQLite synchronous level: normal (survives a crash of the "
+                                   "process) or full (also survives a power cut)")
+        ->check(CLI::IsMember({"normal", "full"}))
+        ->capture_default_str();
+    app.add_option("--threads", http.threads, "HTTP I/O threads")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--max-body", http.maxBodyBytes, "Largest request body in bytes (413 above)")
+        ->check(CLI::Range(1024, 16 * 1024 * 1024))
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+    http.port = static_cast<std::uint16_t>(port);
+    config.sync = sync == "full" ? Database::Sync::Full : Database::Sync::Normal;
+    if (config.assetsRoot.empty()) config.assetsRoot = SlotFunc::findAssetsRoot();
+    if (config.assetsRoot.empty()) config.assetsRoot = orvanta::build::kAssetsDir;
+    if (!std::filesystem::is_directory(std::filesystem::path(config.assetsRoot) / "GameSettings"))
+        spdlog::warn("no GameSettings/ in assets folder '{}': no title can be played (use --assets)",
+                     config.assetsRoot);
+
+    std::unique_ptr<GameServer> game;
+    std::unique_ptr<HttpServer> listener;
+    try {
+        listener = std::make_unique<HttpServer>(
+            http, [&game](const HttpRequest& request) { return game->handle(request); });
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+        return 3;
+    }
+    try {
+        spdlog::info("assets {}", config.assetsRoot);
+        game = std::make_unique<GameServer>(config);
+    } catch (const DatabaseError& e) {
+        spdlog::error("{}", e.what());
+        return 2;
+    }
+    listener->start();
+    spdlog::info("listening on http://{}:{}/api/ with database {} (synchronous={})",
+                 http.bindAddress, listener->port(), config.databasePath, sync);
+
+    const int signal = waitForTerminationSignal();
+    spdlog::info("{} received: finishing the requests under way", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    listener->stop();
+    listener.reset();
+    game.reset();
+    spdlog::info("stopped");
+    return 0;
+}

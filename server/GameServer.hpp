@@ -1,0 +1,67 @@
+// GameServer: the game logic behind the HTTP listener. It owns the database and the title
+// bounds, checks the device authorisation of every request, parses every body strictly into
+// its wire record and answers with the reply record. handle() is thread-safe: each request runs
+// as one database transaction under the single writer lock.
+//
+// Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
+// slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets. The rules are
+// those of docs/SERVER.md.
+#pragma once
+
+#include "server/AuthKey.hpp"
+#include "server/Database.hpp"
+#include "server/HttpServer.hpp"
+#include "server/PlayerStore.hpp"
+#include "server/WinBounds.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orvanta::server {
+
+struct ServerConfig {
+    std::string databasePath = "orvanta.db";
+    Database::Sync sync = Database::Sync::Normal;
+    std::string assetsRoot;  // holds GameSettings/
+    std::int32_t clientVersion = 60;
+    std::int64_t startingBalance = 100000;
+    KeyMaterial keys = KeyMaterial::fromBuildSettings();
+};
+
+class GameServer {
+public:
+    // Opens (or creates) the database and derives the title bounds. Throws DatabaseError when
+    // the database cannot be opened.
+    explicit GameServer(ServerConfig config);
+    // The same with bounds given (tests).
+    GameServer(ServerConfig config, WinBounds bounds);
+    ~GameServer();
+
+    HttpResponse handle(const HttpRequest& request);
+
+    const ServerConfig& config() const { return config_; }
+    const WinBounds& bounds() const { return bounds_; }
+    Database& database() { return db_; }
+    PlayerStore& store() { return store_; }
+
+private:
+    struct Request;
+    HttpResponse route(const std::string& path, const HttpRequest& request);
+    HttpResponse settings();
+    HttpResponse signIn(const HttpRequest& request);
+    HttpResponse slotList();
+    HttpResponse loadSlotData(const HttpRequest& request);
+    HttpResponse loadLevelData(const HttpRequest& request);
+    HttpResponse spin(const HttpRequest& request);
+    HttpResponse tickets(const HttpRequest& request);
+    // The account the authorised device signed in to, when it is `userId`.
+    bool ownsAccount(const std::string& deviceId, std::int64_t userId);
+
+    ServerConfig config_;
+    Database db_;
+    PlayerStore store_;
+    WinBounds bounds_;
+};
+
+}  // namespace orvanta::server

@@ -1,0 +1,135 @@
+#include "server/WinBounds.hpp"
+
+#include "SlotFunc/CasinoFunc.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvanta::server {
+
+namespace {
+
+using Wide = __int128;
+constexpr Wide kInt64Max = std::numeric_limits<std::int64_t>::max();
+
+Wide saturate(Wide v) { return std::min(v, kInt64Max); }
+
+void setFlag(SlotFunc::CasinoSettings& s, GameFlag flag) {
+    switch (flag) {
+        case GameFlag::JadeCodex: s.pJadeCodex(true); break;
+        case GameFlag::FlintSpray: s.pFlintSpray(true); break;
+        case GameFlag::ZenithFlame: s.pZenithFlame(true); break;
+        case GameFlag::MageLedger: s.pMageLedger(true); break;
+        case GameFlag::DuneDawn: s.pDuneDawn(true); break;
+        case GameFlag::RangerPlay: s.pRangerPlay(true); break;
+        case GameFlag::OmnipathFruits: s.pOmnipathFruits(true); break;
+        case GameFlag::OmnipathFruitsTwo: s.pOmnipathFruitsTwo(true); break;
+        case GameFlag::SunGaze: s.pSunGaze(true); break;
+        case GameFlag::SunGazeTwo: s.pSunGazeTwo(true); break;
+        case GameFlag::Cinderline: s.pCinderline(true); break;
+        case GameFlag::CinderlineTallreach: s.pCinderlineTallreach(true); break;
+        case GameFlag::TwinEdgeScatterGame: s.pTwinEdgeScatterGame(true); break;
+        case GameFlag::CinderlineTallreachTrident: s.pCinderlineTallreachTrident(true); break;
+        case GameFlag::CinderlineRunestones: s.pCinderlineRunestones(true); break;
+        case GameFlag::TwinEdgeScatterGameAntler: s.pTwinEdgeScatterGameAntler(true); break;
+        case GameFlag::ZenithFlame27: s.pZenithFlame27(true); break;
+        case GameFlag::RangerPlay27: s.pRangerPlay27(true); break;
+        case GameFlag::None: break;
+    }
+}
+
+Wide power(Wide base, int exponent) {
+    Wide r = 1;
+    for (int i = 0; i < exponent; ++i) r = saturate(r * base);
+    return r;
+}
+
+std::int64_t boundOf(const SlotFunc::CasinoFunc& e) {
+    Wide topPay = 0;
+    for (const auto& row : e.getPayTable())
+        for (auto pay : row) topPay = std::max<Wide>(topPay, pay);
+    const Wide wildMultiplier = std::max(1, e.wildInLineMultiplier);
+    const Wide scatterMultiplier = std::max(1, e.scatterMultiplier);
+    const Wide freeMultiplier = std::max(1, e.freeGamesMultiplier);
+    const int reels = std::max(1, e.numberOfReels);
+    const int rows = std::max(1, e.numberOfRows);
+
+    Wide line = 0;
+    if (e.allLines) {
+        // Each candidate pays its ways: the product over the reels of the cells that count. An
+        // ordinary candidate counts at most every cell of a reel; a wild candidate counts its
+        // cells twice (as wild and as itself). Candidates come from reel 0, or from the whole
+        // screen in the free games of the two omnipath titles.
+        const bool wholeScreen = e.omnipathFruits || e.omnipathFruitsTwo;
+        const int wildKinds = static_cast<int>(e.WILD_INDICES.size() + e.WILD_SCATTER_INDICES.size());
+        const Wide candidates = std::min(e.numberOfSymbols, wholeScreen ? reels * rows : rows);
+        line = saturate((candidates * power(rows, reels) + Wide(wildKinds) * power(2 * rows, reels)) *
+                        topPay * wildMultiplier);
+    } else {
+        const bool bothWays = e.TwinEdgeScatterGame || e.TwinEdgeScatterGameAntler || e.sparkComets;
+        line = Wide(std::max(0, e.numberOfLines)) * topPay * wildMultiplier * (bothWays ? 2 : 1);
+    }
+    const auto& scatterSet = e.WILD_SCATTER_INDICES.empty() ? e.SCATTER_INDICES : e.WILD_SCATTER_INDICES;
+    const Wide scatter = Wide(scatterSet.size()) * topPay * scatterMultiplier;
+    const Wide expanding = (e.jadeCodex || e.mageLedger) ? topPay * freeMultiplier : 0;
+    const bool multipliesWholeWin = e.flintSpray || e.duneDawn || e.zenithFlame || e.rangerPlay ||
+                                    e.rangerPlay27 || e.zenithFlame27;
+    Wide factor = saturate(line + scatter + expanding);
+    if (multipliesWholeWin) factor = saturate(factor * freeMultiplier);
+    return static_cast<std::int64_t>(factor);
+}
+
+}  // namespace
+
+WinBounds WinBounds::load(const std::string& assetsRoot) {
+    WinBounds bounds;
+    for (const Title& title : allTitles()) {
+        if (!title.isSlot()) continue;
+        try {
+            SlotFunc::CasinoSettings settings;
+            setFlag(settings, title.flag);
+            settings.pBaseReelsSheetName("BaseReels");
+            settings.pFreeReelsSheetName("FreeSpinsReels");
+            settings.pBetInCoins(10);
+            settings.pFreeOff(title.freeOff);
+            settings.pWildsOff(title.wildsOff);
+            settings.pAllLines(title.allLines);
+            settings.pReelsAreNotPerfect(title.reelsAreNotPerfect);
+            SlotFunc::CasinoFunc engine(1);
+            engine.setLogSink([](const std::string&) {});
+            engine.setAssetsRoot(assetsRoot);
+            engine.SetupGame(settings, false);
+            const auto factor = boundOf(engine);
+            bounds.factors_[title.id] = factor;
+            spdlog::info("title {} (slot {}): win bound {} x line bet", title.name, title.id,
+                         factor);
+        } catch (const std::exception& e) {
+            bounds.missing_[title.id] = e.what();
+            spdlog::warn("title {} (slot {}) has no win bound, its spins are refused: {}",
+                         title.name, title.id, e.what());
+        }
+    }
+    return bounds;
+}
+
+std::optional<std::int64_t> WinBounds::factor(std::int32_t slotId) const {
+    auto it = factors_.find(slotId);
+    if (it == factors_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::int64_t> WinBounds::maxWin(std::int32_t slotId, std::int64_t bet) const {
+    auto f = factor(slotId);
+    if (!f) return std::nullopt;
+    if (bet <= 0) return 0;
+    return static_cast<std::int64_t>(saturate(Wide(*f) * (bet / 10)));
+}
+
+std::string WinBounds::missingReason(std::int32_t slotId) const {
+    auto it = missing_.find(slotId);
+    return it == missing_.end() ? std::string() : it->second;
+}
+
+}  // namespace orvanta::server

@@ -1,0 +1,116 @@
+// A game server on an ephemeral loopback port with a database in a fresh temporary folder, and
+// a client that signs requests like the game client does.
+#pragma once
+
+#include "net/records/Requests.hpp"
+#include "net/records/Responses.hpp"
+#include "server/AuthKey.hpp"
+#include "server/GameServer.hpp"
+#include "server/HttpClient.hpp"
+#include "server/HttpServer.hpp"
+#include "server/Titles.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvanta::server::testing {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path = fs::temp_directory_path() /
+               ("orv-server-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// Every slot title with the same generous bound (the tests of the real bounds use load()).
+inline WinBounds uniformBounds(std::int64_t factor = 1000) {
+    WinBounds b;
+    for (const auto& t : allTitles())
+        if (t.isSlot()) b.setFactor(t.id, factor);
+    return b;
+}
+
+struct RunningServer {
+    TempDir dir;
+    std::unique_ptr<GameServer> game;
+    std::unique_ptr<HttpServer> http;
+
+    explicit RunningServer(WinBounds bounds = uniformBounds(), std::size_t maxBody = 64 * 1024,
+                           int threads = 4) {
+        ServerConfig config;
+        config.databasePath = (dir.path / "server.db").string();
+        config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
+        game = std::make_unique<GameServer>(config, std::move(bounds));
+        HttpServer::Options o;
+        o.port = 0;
+        o.maxBodyBytes = maxBody;
+        o.threads = threads;
+        http = std::make_unique<HttpServer>(o, [this](const HttpRequest& r) { return game->handle(r); });
+        http->start();
+    }
+    std::uint16_t port() const { return http->port(); }
+};
+
+class Player {
+public:
+    Player(std::uint16_t port, std::string device)
+        : http_("127.0.0.1", port), device_(std::move(device)) {}
+
+    HttpClient::Headers headers() const {
+        return {{"Token", device_},
+                {"Authorization", authorisationHeader(KeyMaterial::fromBuildSettings(), device_)}};
+    }
+    HttpReply post(const std::string& path, const std::string& body) {
+        return http_.post("/api/" + path, body, headers());
+    }
+    template <class Reply>
+    Reply call(const std::string& path, const std::string& body) {
+        auto r = post(path, body);
+        EXPECT_EQ(r.status, 200) << path << ": " << r.body;
+        Reply reply;
+        std::string error;
+        EXPECT_TRUE(fromJson(r.body, reply, &error)) << error;
+        return reply;
+    }
+    LoginResponse signIn(LoginRequest req = {}) {
+        if (req.phone_id.empty()) req.phone_id = device_;
+        auto r = call<LoginResponse>("auth/usersignin", toJson(req));
+        userId = r.data.user_id;
+        return r;
+    }
+    SpinResponse spin(SpinRequest req) {
+        req.user_id = userId;
+        return call<SpinResponse>("slots/spin", toJson(req));
+    }
+    SpinRequest paid(std::int32_t slot, std::int64_t bet, std::int64_t win) const {
+        SpinRequest s;
+        s.user_id = userId;
+        s.slot_id = slot;
+        s.bet = bet;
+        s.win = win;
+        s.extras_data = "[[1,2,3],[4,5,6],[7,8,9],[1,2,3],[4,5,6]]";
+        return s;
+    }
+    const std::string& device() const { return device_; }
+    std::int32_t userId = 0;
+
+private:
+    HttpClient http_;
+    std::string device_;
+};
+
+inline std::int64_t money(const SpinResponse& r) { return std::stoll(r.data.spin.userData.money); }
+
+}  // namespace orvanta::server::testing
