@@ -4,11 +4,16 @@
 
 namespace rt {
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) { sortKeys(); }
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { sortKeys(); }
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) {
+    sortKeys();
+}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    sortKeys();
+}
 
 void AnimationCurve::sortKeys() {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
@@ -20,7 +25,9 @@ AnimationCurve AnimationCurve::easeInOut(float t0, float v0, float t1, float v1)
     return AnimationCurve{{t0, v0, 0, 0}, {t1, v1, 0, 0}};
 }
 
-AnimationCurve AnimationCurve::constant(float value) { return AnimationCurve{{0, value, 0, 0}}; }
+AnimationCurve AnimationCurve::constant(float value) {
+    return AnimationCurve{{0, value, 0, 0}};
+}
 
 std::size_t AnimationCurve::addKey(Keyframe key) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
@@ -34,15 +41,19 @@ std::size_t AnimationCurve::addKey(Keyframe key) {
 }
 
 float AnimationCurve::evaluate(float time) const {
-    if (keys_.empty()) return 0.0f;
-    if (time <= keys_.front().time) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
+    if (keys_.empty())
+        return 0.0f;
+    if (time <= keys_.front().time)
+        return keys_.front().value;
+    if (time >= keys_.back().time)
+        return keys_.back().value;
     auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
                                [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *hi;
     const Keyframe& k0 = *(hi - 1);
     const float dt = k1.time - k0.time;
-    if (dt <= 0.0f) return k1.value;
+    if (dt <= 0.0f)
+        return k1.value;
     const float s = (time - k0.time) / dt;
     const float s2 = s * s, s3 = s2 * s;
     const float h00 = 2 * s3 - 3 * s2 + 1;

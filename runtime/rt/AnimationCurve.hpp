@@ -15,7 +15,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     AnimationCurve(std::initializer_list<Keyframe> keys);
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -34,7 +34,7 @@ public:
     std::size_t length() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     void sortKeys();
     std::vector<Keyframe> keys_;
 };

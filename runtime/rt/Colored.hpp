@@ -7,7 +7,7 @@
 namespace rt {
 
 class Colored {
-public:
+  public:
     virtual ~Colored() = default;
     virtual Color color() const = 0;
     virtual void setColor(const Color& c) = 0;

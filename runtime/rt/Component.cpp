@@ -6,23 +6,33 @@
 namespace rt {
 
 Component::~Component() {
-    if (owner_) owner_->world().routines().stopAllOf(this);
+    if (owner_)
+        owner_->world().routines().stopAllOf(this);
 }
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
-ObjectId Component::objectId() const { return owner_ ? owner_->id() : ObjectId{}; }
+ObjectId Component::objectId() const {
+    return owner_ ? owner_->id() : ObjectId{};
+}
 
 void Component::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (owner_) owner_->world().refreshComponent(*this);
+    if (owner_)
+        owner_->world().refreshComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
+bool Component::isActiveAndEnabled() const {
+    return live_ && !destroyed_;
+}
 
 void Component::destroy() {
-    if (owner_) owner_->world().markDestroyed(*this);
+    if (owner_)
+        owner_->world().markDestroyed(*this);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
@@ -35,12 +45,14 @@ RoutineHandle Component::startRoutine(Routine routine) {
 }
 
 void Component::stopRoutine(RoutineHandle& handle) {
-    if (owner_) owner_->world().routines().stop(handle);
+    if (owner_)
+        owner_->world().routines().stop(handle);
     handle = {};
 }
 
 void Component::stopAllRoutines() {
-    if (owner_) owner_->world().routines().stopAllOf(this);
+    if (owner_)
+        owner_->world().routines().stopAllOf(this);
 }
 
 bool Component::isRoutineRunning(RoutineHandle handle) const {
@@ -48,7 +60,8 @@ bool Component::isRoutineRunning(RoutineHandle handle) const {
 }
 
 TweenHandle Component::after(double seconds, std::function<void()> fn) {
-    if (!owner_) return {};
+    if (!owner_)
+        return {};
     return owner_->world().tweens().delayedCall(seconds, std::move(fn)).setTarget(*owner_);
 }
 

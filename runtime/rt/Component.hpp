@@ -29,7 +29,7 @@ class World;
 class CloneMap;
 
 class Component {
-public:
+  public:
     Component() = default;
     // Copies the settings only (the enabled flag): a copy is a fresh, unattached component.
     Component(const Component& other) : enabled_(other.enabled_) {}
@@ -67,7 +67,7 @@ public:
     template <class T>
     T* getComponent() const;
 
-protected:
+  protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
@@ -77,14 +77,14 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class World;
     friend class GameObject;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;        // onEnable delivered, onDisable not yet
+    bool live_ = false;  // onEnable delivered, onDisable not yet
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
@@ -94,7 +94,7 @@ private:
 // Gives a component a clone() that copy-constructs it.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -20,7 +20,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -52,7 +52,7 @@ public:
     bool quitRequested() const { return quit_ || world_.input().quitRequested(); }
     std::int64_t frame() const { return frame_; }
 
-private:
+  private:
     std::int64_t nowUs();
 
     EngineConfig config_;

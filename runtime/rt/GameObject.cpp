@@ -12,15 +12,19 @@ GameObject::GameObject(World& world, ObjectId id, std::string name)
 
 GameObject::~GameObject() = default;
 
-Scene* GameObject::scene() const { return world_->sceneOf(*this); }
+Scene* GameObject::scene() const {
+    return world_->sceneOf(*this);
+}
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     if (parent && parent->isChildOf(*this)) {
         logError("setParent: \"" + name_ + "\" cannot become a child of its own descendant");
         return;
     }
-    if (parent && parent->world_ != world_) return;
+    if (parent && parent->world_ != world_)
+        return;
     const Vec3 worldPos = position();
     const Vec3 worldScale = lossyScale();
     const Vec3 worldRot = eulerAngles();
@@ -41,7 +45,8 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
             GameObject* o = stack.back();
             stack.pop_back();
             o->sceneHandle_ = handle;
-            for (GameObject* c : o->children_) stack.push_back(c);
+            for (GameObject* c : o->children_)
+                stack.push_back(c);
         }
     } else {
         world_->addRoot(*this, oldScene ? *oldScene : world_->scenes().targetScene());
@@ -60,14 +65,16 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     }
     const bool was = activeInHierarchy_;
     refreshActiveInHierarchy();
-    if (was != activeInHierarchy_) world_->refreshTree(*this);
+    if (was != activeInHierarchy_)
+        world_->refreshTree(*this);
 }
 
 int GameObject::siblingIndex() const {
     const std::vector<GameObject*>* list = parent_ ? &parent_->children_ : nullptr;
     if (!list) {
         Scene* s = scene();
-        if (!s) return 0;
+        if (!s)
+            return 0;
         list = &s->rootObjects();
     }
     auto it = std::find(list->begin(), list->end(), this);
@@ -81,9 +88,11 @@ void GameObject::setSiblingIndex(int index) {
     } else if (Scene* s = scene()) {
         list = &s->roots_;
     }
-    if (!list) return;
+    if (!list)
+        return;
     auto it = std::find(list->begin(), list->end(), this);
-    if (it == list->end()) return;
+    if (it == list->end())
+        return;
     list->erase(it);
     index = std::clamp(index, 0, int(list->size()));
     list->insert(list->begin() + index, this);
@@ -91,13 +100,15 @@ void GameObject::setSiblingIndex(int index) {
 
 GameObject& GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
 bool GameObject::isChildOf(const GameObject& ancestor) const {
     for (const GameObject* o = this; o; o = o->parent_)
-        if (o == &ancestor) return true;
+        if (o == &ancestor)
+            return true;
     return false;
 }
 
@@ -107,7 +118,8 @@ GameObject* GameObject::findChild(std::string_view path) const {
         const auto slash = path.find('/');
         const std::string_view seg = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (seg.empty()) continue;
+        if (seg.empty())
+            continue;
         const GameObject* next = nullptr;
         for (const GameObject* c : cur->children_) {
             if (!c->destroyed_ && c->name_ == seg) {
@@ -115,7 +127,8 @@ GameObject* GameObject::findChild(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         cur = next;
     }
     return cur == this ? nullptr : const_cast<GameObject*>(cur);
@@ -123,24 +136,35 @@ GameObject* GameObject::findChild(std::string_view path) const {
 
 GameObject* GameObject::findInChildren(std::string_view name) const {
     for (GameObject* c : children_) {
-        if (c->destroyed_) continue;
-        if (c->name_ == name) return c;
-        if (GameObject* g = c->findInChildren(name)) return g;
+        if (c->destroyed_)
+            continue;
+        if (c->name_ == name)
+            return c;
+        if (GameObject* g = c->findInChildren(name))
+            return g;
     }
     return nullptr;
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
 void GameObject::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
-Vec3 GameObject::lossyScale() const { return parent_ ? scaled(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 GameObject::lossyScale() const {
+    return parent_ ? scaled(parent_->lossyScale(), localScale_) : localScale_;
+}
 
-Vec3 GameObject::eulerAngles() const { return parent_ ? parent_->eulerAngles() + localRotation_ : localRotation_; }
+Vec3 GameObject::eulerAngles() const {
+    return parent_ ? parent_->eulerAngles() + localRotation_ : localRotation_;
+}
 
-void GameObject::setEulerAngles(Vec3 world) { localRotation_ = parent_ ? world - parent_->eulerAngles() : world; }
+void GameObject::setEulerAngles(Vec3 world) {
+    localRotation_ = parent_ ? world - parent_->eulerAngles() : world;
+}
 
 Vec3 GameObject::transformPoint(Vec3 local) const {
     const Vec3 s = lossyScale();
@@ -158,15 +182,18 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
 
 void GameObject::refreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    for (GameObject* c : children_) c->refreshActiveInHierarchy();
+    for (GameObject* c : children_)
+        c->refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     const bool was = activeInHierarchy_;
     refreshActiveInHierarchy();
-    if (was != activeInHierarchy_) world_->refreshTree(*this);
+    if (was != activeInHierarchy_)
+        world_->refreshTree(*this);
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
@@ -182,6 +209,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     world_->componentAdded(c);
 }
 
-void GameObject::destroy() { world_->markDestroyed(*this); }
+void GameObject::destroy() {
+    world_->markDestroyed(*this);
+}
 
 }  // namespace rt

@@ -25,7 +25,7 @@ class World;
 class Scene;
 
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -46,7 +46,9 @@ public:
     // worldPositionStays the world position, scale and rotation are kept.
     void setParent(GameObject* parent, bool worldPositionStays = true);
     std::size_t childCount() const { return children_.size(); }
-    GameObject* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    GameObject* child(std::size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
     const std::vector<GameObject*>& children() const { return children_; }
     int siblingIndex() const;
     void setSiblingIndex(int index);
@@ -114,7 +116,7 @@ public:
     void destroy();
     bool isDestroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class World;
     GameObject(World& world, ObjectId id, std::string name);
     void attach(std::unique_ptr<Component> component);
@@ -147,8 +149,10 @@ namespace rt {
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_) {
-        if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (c->isDestroyed())
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
@@ -157,25 +161,31 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->isDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (c->isDestroyed())
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
     return out;
 }
 
 template <class T>
 void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
-    if (!includeInactive && !activeInHierarchy_) return;
+    if (!includeInactive && !activeInHierarchy_)
+        return;
     for (const auto& c : components_) {
-        if (c->isDestroyed()) continue;
+        if (c->isDestroyed())
+            continue;
         if (auto* t = dynamic_cast<T*>(c.get())) {
             out.push_back(t);
-            if (firstOnly) return;
+            if (firstOnly)
+                return;
         }
     }
     for (GameObject* ch : children_) {
         ch->collectInChildren(out, includeInactive, firstOnly);
-        if (firstOnly && !out.empty()) return;
+        if (firstOnly && !out.empty())
+            return;
     }
 }
 
@@ -196,7 +206,8 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
 template <class T>
 T* GameObject::getComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
-        if (T* t = o->getComponent<T>()) return t;
+        if (T* t = o->getComponent<T>())
+            return t;
     return nullptr;
 }
 

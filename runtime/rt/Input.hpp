@@ -13,10 +13,63 @@ namespace rt {
 
 enum class Key : std::uint16_t {
     Unknown = 0,
-    Space, Escape, Return, Backspace, Tab, Left, Right, Up, Down,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Space,
+    Escape,
+    Return,
+    Backspace,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -29,7 +82,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Applies the events fed since the previous frame. Called by the engine at the start of a frame.
     void beginFrame();
 
@@ -49,13 +102,13 @@ public:
     }
 
     // --- polling ---
-    bool keyDown(Key key) const;   // went down this frame
-    bool keyHeld(Key key) const;   // is down now
-    bool keyUp(Key key) const;     // went up this frame
+    bool keyDown(Key key) const;  // went down this frame
+    bool keyHeld(Key key) const;  // is down now
+    bool keyUp(Key key) const;    // went up this frame
     bool anyKeyDown() const;
 
     Vec2 pointerPosition() const { return pointer_; }
-    bool pointerPressed(int button = 0) const;   // went down this frame
+    bool pointerPressed(int button = 0) const;  // went down this frame
     bool pointerHeld(int button = 0) const;
     bool pointerReleased(int button = 0) const;  // went up this frame
     // Where the pointer went down / up this frame (the position of the edge, not the latest move).
@@ -70,7 +123,7 @@ public:
     // Forget all state and queued events.
     void reset();
 
-private:
+  private:
     enum class EvKind : std::uint8_t { KeyDown, KeyUp, Move, Down, Up, Touch, Quit };
     struct Event {
         EvKind kind;

@@ -16,16 +16,25 @@ void write(LogLevel level, std::string_view message) {
         s(level, message);
         return;
     }
-    const char* prefix = level == LogLevel::Error ? "[error] " : (level == LogLevel::Warning ? "[warn] " : "");
+    const char* prefix =
+        level == LogLevel::Error ? "[error] " : (level == LogLevel::Warning ? "[warn] " : "");
     std::fprintf(stderr, "%s%.*s\n", prefix, int(message.size()), message.data());
 }
 
 }  // namespace
 
-void log(std::string_view message) { write(LogLevel::Info, message); }
-void logWarning(std::string_view message) { write(LogLevel::Warning, message); }
-void logError(std::string_view message) { write(LogLevel::Error, message); }
+void log(std::string_view message) {
+    write(LogLevel::Info, message);
+}
+void logWarning(std::string_view message) {
+    write(LogLevel::Warning, message);
+}
+void logError(std::string_view message) {
+    write(LogLevel::Error, message);
+}
 
-LogSink setLogSink(LogSink s) { return std::exchange(sink(), std::move(s)); }
+LogSink setLogSink(LogSink s) {
+    return std::exchange(sink(), std::move(s));
+}
 
 }  // namespace rt

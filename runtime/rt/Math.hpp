@@ -18,8 +18,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
 };
@@ -42,14 +50,26 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
 // Component-wise product (scales).
-constexpr Vec3 scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+constexpr Vec3 scaled(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 // Colour with float channels in 0..1, alpha last.
 struct Color {
@@ -73,16 +93,22 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
-constexpr float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+constexpr float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 // Interpolation that lands exactly on the ends: k == 0 gives a, k == 1 gives b (a + (b - a) * 1
 // is not always b in floating point, and tweens promise their exact end value).
 constexpr float lerpUnclamped(float a, float b, float k) {
-    if (k == 0.0f) return a;
-    if (k == 1.0f) return b;
+    if (k == 0.0f)
+        return a;
+    if (k == 1.0f)
+        return b;
     return a + (b - a) * k;
 }
-constexpr float lerp(float a, float b, float k) { return lerpUnclamped(a, b, clamp01(k)); }
+constexpr float lerp(float a, float b, float k) {
+    return lerpUnclamped(a, b, clamp01(k));
+}
 constexpr Vec2 lerpUnclamped(Vec2 a, Vec2 b, float k) {
     return {lerpUnclamped(a.x, b.x, k), lerpUnclamped(a.y, b.y, k)};
 }
@@ -94,14 +120,17 @@ constexpr Color lerpUnclamped(Color a, Color b, float k) {
             lerpUnclamped(a.a, b.a, k)};
 }
 
-inline bool approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
+inline bool approximately(float a, float b, float eps = 1e-5f) {
+    return std::fabs(a - b) <= eps;
+}
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 
 // Rotates a point about the screen (z) axis by the given angle in degrees, counter-clockwise.
 inline Vec2 rotateDegrees(Vec2 v, float degrees) {
-    if (degrees == 0.0f) return v;
+    if (degrees == 0.0f)
+        return v;
     const float c = std::cos(degrees * kDegToRad);
     const float s = std::sin(degrees * kDegToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c};

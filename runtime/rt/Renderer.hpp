@@ -7,7 +7,7 @@ namespace rt {
 class World;
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void render(World& world) = 0;
 };

@@ -43,7 +43,9 @@ void UntilAwait::await_suspend(Routine::Handle h) const noexcept {
     p.wait.targetFrame = p.scheduler->clock().frame + 1;
 }
 
-bool RoutineAwait::await_ready() const noexcept { return id == 0; }
+bool RoutineAwait::await_ready() const noexcept {
+    return id == 0;
+}
 
 void RoutineAwait::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
@@ -55,11 +57,14 @@ void RoutineAwait::await_suspend(Routine::Handle h) const noexcept {
 
 }  // namespace detail
 
-RoutineScheduler::~RoutineScheduler() { stopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopAll();
+}
 
 RoutineHandle RoutineScheduler::start(Routine routine, Component* owner) {
     Routine::Handle h = routine.release();
-    if (!h) return {};
+    if (!h)
+        return {};
     const std::uint64_t id = nextId_++;
     h.promise().scheduler = this;
     h.promise().id = id;
@@ -91,12 +96,14 @@ void RoutineScheduler::resume(Entry& e) {
         p.error = nullptr;
         e.stopRequested = true;
     }
-    if (e.handle.done() || e.stopRequested) finish(id);
+    if (e.handle.done() || e.stopRequested)
+        finish(id);
 }
 
 void RoutineScheduler::finish(std::uint64_t id) {
     auto it = entries_.find(id);
-    if (it != entries_.end()) destroyEntry(it);
+    if (it != entries_.end())
+        destroyEntry(it);
 }
 
 void RoutineScheduler::destroyEntry(std::map<std::uint64_t, std::unique_ptr<Entry>>::iterator it) {
@@ -108,7 +115,8 @@ void RoutineScheduler::destroyEntry(std::map<std::uint64_t, std::unique_ptr<Entr
 
 void RoutineScheduler::stop(RoutineHandle h) {
     auto it = entries_.find(h.id);
-    if (it == entries_.end()) return;
+    if (it == entries_.end())
+        return;
     if (it->second->running) {
         it->second->stopRequested = true;  // destroyed as soon as it suspends
         return;
@@ -119,26 +127,35 @@ void RoutineScheduler::stop(RoutineHandle h) {
 void RoutineScheduler::stopAllOf(const Component* owner) {
     std::vector<std::uint64_t> ids;
     for (const auto& [id, e] : entries_)
-        if (e->owner == owner) ids.push_back(id);
-    for (std::uint64_t id : ids) stop(RoutineHandle{id});
+        if (e->owner == owner)
+            ids.push_back(id);
+    for (std::uint64_t id : ids)
+        stop(RoutineHandle{id});
 }
 
 void RoutineScheduler::stopAll() {
     // A routine's destructors may start others: repeat until empty.
     for (int round = 0; round < 8 && !entries_.empty(); ++round) {
         std::vector<std::uint64_t> ids;
-        for (const auto& [id, e] : entries_) ids.push_back(id);
-        for (std::uint64_t id : ids) stop(RoutineHandle{id});
+        for (const auto& [id, e] : entries_)
+            ids.push_back(id);
+        for (std::uint64_t id : ids)
+            stop(RoutineHandle{id});
     }
 }
 
-bool RoutineScheduler::isRunning(RoutineHandle h) const { return h.id != 0 && entries_.count(h.id) != 0; }
+bool RoutineScheduler::isRunning(RoutineHandle h) const {
+    return h.id != 0 && entries_.count(h.id) != 0;
+}
 
-std::size_t RoutineScheduler::count() const { return entries_.size(); }
+std::size_t RoutineScheduler::count() const {
+    return entries_.size();
+}
 
 std::size_t RoutineScheduler::countOf(const Component* owner) const {
     std::size_t n = 0;
-    for (const auto& [id, e] : entries_) n += e->owner == owner;
+    for (const auto& [id, e] : entries_)
+        n += e->owner == owner;
     return n;
 }
 
@@ -167,12 +184,15 @@ void RoutineScheduler::runPhase(bool endPhase) {
     endPhase_ = endPhase;
     std::vector<std::uint64_t> ids;
     ids.reserve(entries_.size());
-    for (const auto& [id, e] : entries_) ids.push_back(id);
+    for (const auto& [id, e] : entries_)
+        ids.push_back(id);
     for (std::uint64_t id : ids) {
         auto it = entries_.find(id);
-        if (it == entries_.end()) continue;
+        if (it == entries_.end())
+            continue;
         Entry& e = *it->second;
-        if (e.running) continue;
+        if (e.running)
+            continue;
         bool go = false;
         try {
             go = ready(e, endPhase);
@@ -181,12 +201,17 @@ void RoutineScheduler::runPhase(bool endPhase) {
             destroyEntry(it);
             continue;
         }
-        if (go) resume(e);
+        if (go)
+            resume(e);
     }
     endPhase_ = false;
 }
 
-void RoutineScheduler::resumeFramePhase() { runPhase(false); }
-void RoutineScheduler::resumeEndOfFrame() { runPhase(true); }
+void RoutineScheduler::resumeFramePhase() {
+    runPhase(false);
+}
+void RoutineScheduler::resumeEndOfFrame() {
+    runPhase(true);
+}
 
 }  // namespace rt

@@ -35,22 +35,24 @@ enum class WaitKind : std::uint8_t { None, Seconds, SecondsRealtime, Frames, End
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    std::int64_t targetUs = 0;       // Seconds / SecondsRealtime
-    std::int64_t targetFrame = 0;    // Frames (and the earliest frame for the time waits)
-    const void* predicate = nullptr; // Until
+    std::int64_t targetUs = 0;        // Seconds / SecondsRealtime
+    std::int64_t targetFrame = 0;     // Frames (and the earliest frame for the time waits)
+    const void* predicate = nullptr;  // Until
     bool (*call)(const void*) = nullptr;
-    std::uint64_t routineId = 0;     // Routine
+    std::uint64_t routineId = 0;  // Routine
 };
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint64_t id = 0;
         WaitState wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -65,20 +67,22 @@ public:
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (h_) h_.destroy();
+            if (h_)
+                h_.destroy();
             h_ = std::exchange(o.h_, {});
         }
         return *this;
     }
     // A routine never started is destroyed here; a started one belongs to the scheduler.
     ~Routine() {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
     }
 
     bool valid() const { return bool(h_); }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -132,15 +136,25 @@ struct RoutineAwait {
 }  // namespace detail
 
 // Waits t seconds of scaled time (stopped while timeScale is 0).
-inline detail::TimedAwait seconds(double t) { return {WaitKind::Seconds, t}; }
+inline detail::TimedAwait seconds(double t) {
+    return {WaitKind::Seconds, t};
+}
 // Waits t seconds of real (unscaled) time.
-inline detail::TimedAwait secondsRealtime(double t) { return {WaitKind::SecondsRealtime, t}; }
+inline detail::TimedAwait secondsRealtime(double t) {
+    return {WaitKind::SecondsRealtime, t};
+}
 // Waits n frames; frames(1) resumes in the next frame.
-inline detail::FramesAwait frames(std::int64_t n = 1) { return {n < 1 ? 1 : n}; }
-inline detail::FramesAwait nextFrame() { return {1}; }
+inline detail::FramesAwait frames(std::int64_t n = 1) {
+    return {n < 1 ? 1 : n};
+}
+inline detail::FramesAwait nextFrame() {
+    return {1};
+}
 // Resumes at the end of the current frame (after update, routines and tweens, before the
 // destroy flush and render); called from within the end-of-frame phase, at the end of the next.
-inline detail::EndOfFrameAwait endOfFrame() { return {}; }
+inline detail::EndOfFrameAwait endOfFrame() {
+    return {};
+}
 // Resumes in the first routines phase where pred() is true; does not suspend if it already is.
 // pred must be a named object that outlives the wait (a local of the routine).
 template <class F>
@@ -150,6 +164,8 @@ detail::UntilAwait until(const F& pred) {
 template <class F>
 detail::UntilAwait until(const F&& pred) = delete;  // name the predicate first (see above)
 // Waits until another routine has finished or been stopped.
-inline detail::RoutineAwait waitRoutine(RoutineHandle h) { return {h.id}; }
+inline detail::RoutineAwait waitRoutine(RoutineHandle h) {
+    return {h.id};
+}
 
 }  // namespace rt

@@ -14,7 +14,7 @@
 namespace rt {
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const FrameTime& clock) : clock_(clock) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -37,7 +37,7 @@ public:
     const FrameTime& clock() const { return clock_; }
     bool inEndOfFramePhase() const { return endPhase_; }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id = 0;
         Routine::Handle handle;

@@ -12,8 +12,9 @@ class GameObject;
 class World;
 
 class Scene {
-public:
-    Scene(World& world, int handle, std::string name) : world_(&world), handle_(handle), name_(std::move(name)) {}
+  public:
+    Scene(World& world, int handle, std::string name)
+        : world_(&world), handle_(handle), name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
     int handle() const { return handle_; }
@@ -23,7 +24,7 @@ public:
     // Creates a root object in this scene.
     GameObject& createObject(std::string name);
 
-private:
+  private:
     friend class World;
     friend class SceneManager;
     friend class GameObject;

@@ -18,7 +18,8 @@ GameObject& Scene::createObject(std::string name) {
 }
 
 void AsyncOperation::onCompleted(std::function<void(AsyncOperation&)> fn) {
-    if (!fn) return;
+    if (!fn)
+        return;
     if (done_)
         fn(*this);
     else
@@ -31,7 +32,8 @@ void AsyncOperation::finish(bool failed) {
     progress_ = 1.0f;
     auto list = std::move(callbacks_);
     callbacks_.clear();
-    for (auto& fn : list) fn(*this);
+    for (auto& fn : list)
+        fn(*this);
 }
 
 SceneRegistry& SceneRegistry::global() {
@@ -39,7 +41,9 @@ SceneRegistry& SceneRegistry::global() {
     return r;
 }
 
-void SceneRegistry::add(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneRegistry::add(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
 const SceneBuilder* SceneRegistry::get(std::string_view name) const {
     auto it = builders_.find(std::string(name));
@@ -55,11 +59,14 @@ void SceneManager::registerScene(std::string name, SceneBuilder builder) {
 
 const SceneBuilder* SceneManager::builderFor(std::string_view name) const {
     auto it = builders_.find(std::string(name));
-    if (it != builders_.end()) return &it->second;
+    if (it != builders_.end())
+        return &it->second;
     return SceneRegistry::global().get(name);
 }
 
-bool SceneManager::hasScene(std::string_view name) const { return builderFor(name) != nullptr; }
+bool SceneManager::hasScene(std::string_view name) const {
+    return builderFor(name) != nullptr;
+}
 
 Scene& SceneManager::newScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(world_, nextHandle_++, std::move(name)));
@@ -67,8 +74,10 @@ Scene& SceneManager::newScene(std::string name) {
 }
 
 Scene& SceneManager::targetScene() {
-    if (building_) return *building_;
-    if (active_) return *active_;
+    if (building_)
+        return *building_;
+    if (active_)
+        return *active_;
     Scene& s = newScene("Untitled");
     s.loaded_ = true;
     active_ = &s;
@@ -86,36 +95,42 @@ Scene& SceneManager::dontDestroyOnLoadScene() {
 void SceneManager::dontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.root();
     Scene& target = dontDestroyOnLoadScene();
-    if (root.scene() == &target) return;
+    if (root.scene() == &target)
+        return;
     world_.removeRoot(root);
     world_.addRoot(root, target);
 }
 
 Scene* SceneManager::sceneByName(std::string_view name) const {
     for (const auto& s : scenes_)
-        if (s->name() == name) return s.get();
+        if (s->name() == name)
+            return s.get();
     return nullptr;
 }
 
 Scene* SceneManager::sceneByHandle(int handle) const {
     for (const auto& s : scenes_)
-        if (s->handle() == handle) return s.get();
+        if (s->handle() == handle)
+            return s.get();
     return nullptr;
 }
 
 bool SceneManager::setActiveScene(Scene& scene) {
-    if (sceneByHandle(scene.handle()) != &scene || &scene == ddol_) return false;
+    if (sceneByHandle(scene.handle()) != &scene || &scene == ddol_)
+        return false;
     active_ = &scene;
     return true;
 }
 
 void SceneManager::unload(Scene& scene) {
-    for (GameObject* r : std::vector<GameObject*>(scene.roots_)) r->destroy();
+    for (GameObject* r : std::vector<GameObject*>(scene.roots_))
+        r->destroy();
     scene.loaded_ = false;
     sceneUnloaded.emit(scene);
     // its objects are marked; they leave the world at the end of this frame
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == &scene; });
-    if (it == scenes_.end()) return;
+    if (it == scenes_.end())
+        return;
     std::unique_ptr<Scene> dead = std::move(*it);
     scenes_.erase(it);
     if (active_ == &scene) {
@@ -126,7 +141,8 @@ void SceneManager::unload(Scene& scene) {
                 break;
             }
     }
-    if (building_ == &scene) building_ = nullptr;
+    if (building_ == &scene)
+        building_ = nullptr;
 }
 
 Scene* SceneManager::build(std::string_view name, LoadSceneMode mode) {
@@ -139,11 +155,14 @@ Scene* SceneManager::build(std::string_view name, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
         for (const auto& s : scenes_)
-            if (s.get() != ddol_) old.push_back(s.get());
-        for (Scene* s : old) unload(*s);
+            if (s.get() != ddol_)
+                old.push_back(s.get());
+        for (Scene* s : old)
+            unload(*s);
     }
     Scene& scene = newScene(std::string(name));
-    if (mode == LoadSceneMode::Single || !active_) active_ = &scene;
+    if (mode == LoadSceneMode::Single || !active_)
+        active_ = &scene;
     Scene* prev = building_;
     building_ = &scene;
     {
@@ -160,7 +179,9 @@ Scene* SceneManager::build(std::string_view name, LoadSceneMode mode) {
     return &scene;
 }
 
-Scene* SceneManager::loadSceneNow(std::string_view name, LoadSceneMode mode) { return build(name, mode); }
+Scene* SceneManager::loadSceneNow(std::string_view name, LoadSceneMode mode) {
+    return build(name, mode);
+}
 
 AsyncOperationPtr SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
@@ -187,7 +208,8 @@ AsyncOperationPtr SceneManager::unloadScene(std::string_view name) {
 }
 
 void SceneManager::update() {
-    if (pending_.empty()) return;
+    if (pending_.empty())
+        return;
     std::vector<Pending> list;
     list.swap(pending_);
     std::vector<Pending> keep;
@@ -195,7 +217,8 @@ void SceneManager::update() {
         ++p.frames;
         if (p.unload) {
             Scene* s = sceneByName(p.name);
-            if (s && s != ddol_) unload(*s);
+            if (s && s != ddol_)
+                unload(*s);
             p.op->finish(s == nullptr);
             continue;
         }
@@ -208,7 +231,8 @@ void SceneManager::update() {
         p.op->finish(s == nullptr);
     }
     // operations requested while these ran were appended to pending_
-    for (Pending& p : pending_) keep.push_back(std::move(p));
+    for (Pending& p : pending_)
+        keep.push_back(std::move(p));
     pending_ = std::move(keep);
 }
 

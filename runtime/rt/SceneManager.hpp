@@ -31,7 +31,7 @@ enum class LoadSceneMode { Single, Additive };
 using SceneBuilder = std::function<void(Scene&)>;
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
@@ -39,7 +39,7 @@ public:
     // Called once when done (at once if it already is).
     void onCompleted(std::function<void(AsyncOperation&)> fn);
 
-private:
+  private:
     friend class SceneManager;
     void finish(bool failed);
     std::string sceneName_;
@@ -53,18 +53,18 @@ using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
 // Process-wide builders, consulted when a world's own registry has no entry: client code can
 // register all its scenes once at start-up.
 class SceneRegistry {
-public:
+  public:
     static SceneRegistry& global();
     void add(std::string name, SceneBuilder builder);
     const SceneBuilder* get(std::string_view name) const;
     bool contains(std::string_view name) const { return get(name) != nullptr; }
 
-private:
+  private:
     std::unordered_map<std::string, SceneBuilder> builders_;
 };
 
 class SceneManager {
-public:
+  public:
     static constexpr std::string_view kDontDestroyOnLoad = "DontDestroyOnLoad";
 
     explicit SceneManager(World& world);
@@ -101,7 +101,7 @@ public:
     // Frame phase, called by the world: advances pending operations.
     void update();
 
-private:
+  private:
     struct Pending {
         AsyncOperationPtr op;
         std::string name;

@@ -45,7 +45,8 @@ struct SignalState final : SignalStateBase {
         return id;
     }
     void disconnect(std::uint64_t id) override {
-        if (id == 0) return;
+        if (id == 0)
+            return;
         for (auto& s : slots) {
             if (s->id == id) {
                 s->id = 0;
@@ -55,13 +56,16 @@ struct SignalState final : SignalStateBase {
         }
     }
     bool connected(std::uint64_t id) const override {
-        if (id == 0) return false;
+        if (id == 0)
+            return false;
         for (const auto& s : slots)
-            if (s->id == id) return true;
+            if (s->id == id)
+                return true;
         return false;
     }
     void clear() {
-        for (auto& s : slots) s->id = 0;
+        for (auto& s : slots)
+            s->id = 0;
         settle();
     }
     void settle() {
@@ -76,7 +80,8 @@ struct SignalState final : SignalStateBase {
     }
     std::size_t count() const {
         std::size_t n = 0;
-        for (const auto& s : slots) n += s->id != 0;
+        for (const auto& s : slots)
+            n += s->id != 0;
         return n;
     }
     template <class... CallArgs>
@@ -86,12 +91,14 @@ struct SignalState final : SignalStateBase {
         struct Guard {
             SignalState* st;
             ~Guard() {
-                if (--st->emitting == 0 && st->dirty) st->compact();
+                if (--st->emitting == 0 && st->dirty)
+                    st->compact();
             }
         } guard{this};
         for (std::size_t i = 0; i < n && i < slots.size(); ++i) {
             std::shared_ptr<Slot> slot = slots[i];
-            if (slot->id == 0) continue;
+            if (slot->id == 0)
+                continue;
             slot->fn(args...);
         }
     }
@@ -102,7 +109,7 @@ struct SignalState final : SignalStateBase {
 // Move-only RAII link to one listener. Destroying or reset() disconnects; release() lets the
 // listener live as long as the signal.
 class [[nodiscard]] Connection {
-public:
+  public:
     Connection() = default;
     Connection(std::weak_ptr<detail::SignalStateBase> state, std::uint64_t id)
         : state_(std::move(state)), id_(id) {}
@@ -121,7 +128,8 @@ public:
 
     void reset() {
         if (id_ != 0) {
-            if (auto s = state_.lock()) s->disconnect(id_);
+            if (auto s = state_.lock())
+                s->disconnect(id_);
         }
         state_.reset();
         id_ = 0;
@@ -136,25 +144,27 @@ public:
         return s && s->connected(id_);
     }
 
-private:
+  private:
     std::weak_ptr<detail::SignalStateBase> state_;
     std::uint64_t id_ = 0;
 };
 
 template <class... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
-        if (state_) state_->clear();
+        if (state_)
+            state_->clear();
     }
 
     Connection connect(Handler fn) {
-        if (!fn) return {};
+        if (!fn)
+            return {};
         return Connection(state_, state_->add(std::move(fn)));
     }
     // Raises the event; the state is held for the whole emit so the signal itself may be destroyed
@@ -172,7 +182,7 @@ public:
     bool empty() const { return listenerCount() == 0; }
     void disconnectAll() { state_->clear(); }
 
-private:
+  private:
     std::shared_ptr<detail::SignalState<Args...>> state_ = std::make_shared<detail::SignalState<Args...>>();
 };
 
@@ -180,19 +190,21 @@ private:
 // Connection becomes inert).
 template <class... Args>
 class SoleSignal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     SoleSignal() = default;
     SoleSignal(const SoleSignal&) = delete;
     SoleSignal& operator=(const SoleSignal&) = delete;
     ~SoleSignal() {
-        if (state_) state_->clear();
+        if (state_)
+            state_->clear();
     }
 
     Connection set(Handler fn) {
         state_->clear();
-        if (!fn) return {};
+        if (!fn)
+            return {};
         return Connection(state_, state_->add(std::move(fn)));
     }
     void clear() { state_->clear(); }
@@ -208,14 +220,14 @@ public:
         emit(std::forward<CallArgs>(args)...);
     }
 
-private:
+  private:
     std::shared_ptr<detail::SignalState<Args...>> state_ = std::make_shared<detail::SignalState<Args...>>();
 };
 
 // Holds a component's connections. Declare it as the last member so that it is destroyed first
 // and no listener can run on a half-destroyed component.
 class ConnectionBag {
-public:
+  public:
     ConnectionBag() = default;
     ConnectionBag(const ConnectionBag&) = delete;
     ConnectionBag& operator=(const ConnectionBag&) = delete;
@@ -230,11 +242,12 @@ public:
     }
     // Disconnects in reverse order of adding.
     void clear() {
-        while (!connections_.empty()) connections_.pop_back();
+        while (!connections_.empty())
+            connections_.pop_back();
     }
     std::size_t size() const { return connections_.size(); }
 
-private:
+  private:
     std::vector<Connection> connections_;
 };
 

@@ -19,23 +19,28 @@ TweenHandle& TweenHandle::setEase(Ease ease) {
     return *this;
 }
 TweenHandle& TweenHandle::setEase(AnimationCurve curve) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->curve = std::make_shared<AnimationCurve>(std::move(curve));
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->curve = std::make_shared<AnimationCurve>(std::move(curve));
     return *this;
 }
 TweenHandle& TweenHandle::setDelay(double seconds) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->delayUs = toMicros(seconds);
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->delayUs = toMicros(seconds);
     return *this;
 }
 TweenHandle& TweenHandle::setOnUpdate(std::function<void(float)> fn) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->onUpdate = std::move(fn);
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->onUpdate = std::move(fn);
     return *this;
 }
 TweenHandle& TweenHandle::setOnComplete(std::function<void()> fn) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->onComplete = std::move(fn);
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->onComplete = std::move(fn);
     return *this;
 }
 TweenHandle& TweenHandle::setIgnoreTimeScale(bool ignore) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->ignoreTimeScale = ignore;
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->ignoreTimeScale = ignore;
     return *this;
 }
 TweenHandle& TweenHandle::setLoops(int count, LoopType type) {
@@ -46,24 +51,32 @@ TweenHandle& TweenHandle::setLoops(int count, LoopType type) {
     return *this;
 }
 TweenHandle& TweenHandle::setTarget(const GameObject& target) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->target = target.id();
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->target = target.id();
     return *this;
 }
 TweenHandle& TweenHandle::setPaused(bool paused) {
-    if (auto* d = manager ? manager->find(id) : nullptr) d->paused = paused;
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        d->paused = paused;
     return *this;
 }
 void TweenHandle::kill() {
-    if (manager) manager->kill(id);
+    if (manager)
+        manager->kill(id);
 }
 void TweenHandle::complete() {
-    if (manager) manager->complete(id);
+    if (manager)
+        manager->complete(id);
 }
-bool TweenHandle::isActive() const { return manager && manager->find(id) != nullptr; }
+bool TweenHandle::isActive() const {
+    return manager && manager->find(id) != nullptr;
+}
 double TweenHandle::duration() const {
     const auto* d = manager ? manager->find(id) : nullptr;
-    if (!d) return 0;
-    return double(d->kind == TweenManager::Kind::Sequence ? manager->sequenceDurationUs(*d) : d->durationUs) * 1e-6;
+    if (!d)
+        return 0;
+    return double(d->kind == TweenManager::Kind::Sequence ? manager->sequenceDurationUs(*d) : d->durationUs) *
+           1e-6;
 }
 double TweenHandle::elapsed() const {
     const auto* d = manager ? manager->find(id) : nullptr;
@@ -79,11 +92,13 @@ Sequence& Sequence::append(TweenHandle tween) {
     return *this;
 }
 Sequence& Sequence::join(TweenHandle tween) {
-    if (auto* d = manager ? manager->find(id) : nullptr) manager->adopt(*d, tween.id, d->lastItemAtUs);
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        manager->adopt(*d, tween.id, d->lastItemAtUs);
     return *this;
 }
 Sequence& Sequence::insert(double atSeconds, TweenHandle tween) {
-    if (auto* d = manager ? manager->find(id) : nullptr) manager->adopt(*d, tween.id, toMicros(atSeconds));
+    if (auto* d = manager ? manager->find(id) : nullptr)
+        manager->adopt(*d, tween.id, toMicros(atSeconds));
     return *this;
 }
 Sequence& Sequence::appendInterval(double seconds) {
@@ -115,7 +130,9 @@ Sequence& Sequence::insertCallback(double atSeconds, std::function<void()> fn) {
     }
     return *this;
 }
-double Sequence::totalDuration() const { return duration(); }
+double Sequence::totalDuration() const {
+    return duration();
+}
 
 // ------------------------------------------------------------------------------ manager
 
@@ -175,7 +192,9 @@ TweenHandle TweenManager::value(Color from, Color to, double duration, std::func
 }
 
 namespace {
-void setTo(float* to, Vec3 v) { to[0] = v.x, to[1] = v.y, to[2] = v.z; }
+void setTo(float* to, Vec3 v) {
+    to[0] = v.x, to[1] = v.y, to[2] = v.z;
+}
 }  // namespace
 
 TweenHandle TweenManager::moveLocal(GameObject& t, Vec3 to, double duration) {
@@ -238,7 +257,8 @@ TweenHandle TweenManager::alpha(Colored& c, float to, double duration) {
     TweenHandle h = create(Kind::Alpha, duration);
     Data* d = find(h.id);
     d->colored = &c;
-    if (auto* comp = dynamic_cast<Component*>(&c)) d->target = comp->objectId();
+    if (auto* comp = dynamic_cast<Component*>(&c))
+        d->target = comp->objectId();
     d->to[0] = to;
     return h;
 }
@@ -246,7 +266,8 @@ TweenHandle TweenManager::color(Colored& c, Color to, double duration) {
     TweenHandle h = create(Kind::Color, duration);
     Data* d = find(h.id);
     d->colored = &c;
-    if (auto* comp = dynamic_cast<Component*>(&c)) d->target = comp->objectId();
+    if (auto* comp = dynamic_cast<Component*>(&c))
+        d->target = comp->objectId();
     d->to[0] = to.r, d->to[1] = to.g, d->to[2] = to.b, d->to[3] = to.a;
     return h;
 }
@@ -268,7 +289,8 @@ Sequence TweenManager::sequence() {
 void TweenManager::adopt(Data& seq, std::uint64_t childId, std::int64_t atUs) {
     Data* child = find(childId);
     if (!child || child == &seq || child->inSequence) {
-        logWarning("tween sequence: item ignored (unknown tween, the sequence itself, or already in a sequence)");
+        logWarning(
+            "tween sequence: item ignored (unknown tween, the sequence itself, or already in a sequence)");
         return;
     }
     child->inSequence = true;
@@ -281,47 +303,59 @@ void TweenManager::adopt(Data& seq, std::uint64_t childId, std::int64_t atUs) {
 
 void TweenManager::remove(std::uint64_t id) {
     auto it = tweens_.find(id);
-    if (it == tweens_.end() || it->second->dead) return;
+    if (it == tweens_.end() || it->second->dead)
+        return;
     Data& d = *it->second;
     d.dead = true;
     for (const SeqItem& item : d.items)
-        if (item.tweenId) remove(item.tweenId);
-    if (!ticking_) sweep();
+        if (item.tweenId)
+            remove(item.tweenId);
+    if (!ticking_)
+        sweep();
 }
 
 void TweenManager::sweep() {
     std::erase_if(tweens_, [](const auto& p) { return p.second->dead; });
 }
 
-void TweenManager::kill(std::uint64_t id) { remove(id); }
+void TweenManager::kill(std::uint64_t id) {
+    remove(id);
+}
 
 void TweenManager::killAll() {
-    for (auto& [id, d] : tweens_) d->dead = true;
-    if (!ticking_) sweep();
+    for (auto& [id, d] : tweens_)
+        d->dead = true;
+    if (!ticking_)
+        sweep();
 }
 
 void TweenManager::cancel(const GameObject& target) {
     std::vector<std::uint64_t> ids;
     for (const auto& [id, d] : tweens_)
-        if (!d->dead && d->target == target.id()) ids.push_back(id);
-    for (std::uint64_t id : ids) remove(id);
+        if (!d->dead && d->target == target.id())
+            ids.push_back(id);
+    for (std::uint64_t id : ids)
+        remove(id);
 }
 
 bool TweenManager::isTweening(const GameObject& target) const {
     for (const auto& [id, d] : tweens_)
-        if (!d->dead && d->target == target.id()) return true;
+        if (!d->dead && d->target == target.id())
+            return true;
     return false;
 }
 
 std::size_t TweenManager::activeCount() const {
     std::size_t n = 0;
-    for (const auto& [id, d] : tweens_) n += !d->dead;
+    for (const auto& [id, d] : tweens_)
+        n += !d->dead;
     return n;
 }
 
 bool TweenManager::targetAlive(const Data& d) const {
     if (d.kind == Kind::Alpha || d.kind == Kind::Color) {
-        if (!d.target.valid() && d.colored) return true;  // a colour holder outside the object tree
+        if (!d.target.valid() && d.colored)
+            return true;  // a colour holder outside the object tree
         return coloredOf(d) != nullptr;
     }
     return !d.target.valid() || world_.alive(d.target);
@@ -329,11 +363,15 @@ bool TweenManager::targetAlive(const Data& d) const {
 
 Colored* TweenManager::coloredOf(const Data& d) const {
     GameObject* o = world_.get(d.target);
-    if (!o) return d.target.valid() ? nullptr : static_cast<Colored*>(const_cast<void*>(d.colored));
-    if (!d.colored) return o->getComponent<Colored>();
+    if (!o)
+        return d.target.valid() ? nullptr : static_cast<Colored*>(const_cast<void*>(d.colored));
+    if (!d.colored)
+        return o->getComponent<Colored>();
     for (const auto& c : o->components()) {
-        if (c->isDestroyed()) continue;
-        if (auto* col = dynamic_cast<Colored*>(c.get()); col && col == d.colored) return col;
+        if (c->isDestroyed())
+            continue;
+        if (auto* col = dynamic_cast<Colored*>(c.get()); col && col == d.colored)
+            return col;
     }
     return nullptr;
 }
@@ -342,12 +380,25 @@ void TweenManager::captureFrom(Data& d) {
     GameObject* o = world_.get(d.target);
     auto put = [&](Vec3 v) { d.from[0] = v.x, d.from[1] = v.y, d.from[2] = v.z; };
     switch (d.kind) {
-        case Kind::MoveLocal: if (o) put(o->localPosition()); break;
-        case Kind::MoveWorld: if (o) put(o->position()); break;
-        case Kind::Scale: if (o) put(o->localScale()); break;
-        case Kind::Rotate: if (o) put(o->localEulerAngles()); break;
+        case Kind::MoveLocal:
+            if (o)
+                put(o->localPosition());
+            break;
+        case Kind::MoveWorld:
+            if (o)
+                put(o->position());
+            break;
+        case Kind::Scale:
+            if (o)
+                put(o->localScale());
+            break;
+        case Kind::Rotate:
+            if (o)
+                put(o->localEulerAngles());
+            break;
         case Kind::Alpha:
-            if (Colored* c = coloredOf(d)) d.from[0] = c->alpha();
+            if (Colored* c = coloredOf(d))
+                d.from[0] = c->alpha();
             break;
         case Kind::Color:
             if (Colored* c = coloredOf(d)) {
@@ -355,42 +406,64 @@ void TweenManager::captureFrom(Data& d) {
                 d.from[0] = col.r, d.from[1] = col.g, d.from[2] = col.b, d.from[3] = col.a;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void TweenManager::apply(Data& d, float ratio) {
     const float k = d.curve ? d.curve->evaluate(ratio) : evaluate(d.ease, ratio);
     float v[4];
-    for (int i = 0; i < 4; ++i) v[i] = lerpUnclamped(d.from[i], d.to[i], k);
+    for (int i = 0; i < 4; ++i)
+        v[i] = lerpUnclamped(d.from[i], d.to[i], k);
     auto merged = [&](Vec3 cur) {
         return Vec3{(d.axes & 1) ? v[0] : cur.x, (d.axes & 2) ? v[1] : cur.y, (d.axes & 4) ? v[2] : cur.z};
     };
     GameObject* o = world_.get(d.target);
     switch (d.kind) {
         case Kind::Value1:
-            if (d.onValue1) d.onValue1(v[0]);
-            if (d.onUpdate) d.onUpdate(v[0]);
+            if (d.onValue1)
+                d.onValue1(v[0]);
+            if (d.onUpdate)
+                d.onUpdate(v[0]);
             return;
         case Kind::Value3:
-            if (d.onValue3) d.onValue3({v[0], v[1], v[2]});
+            if (d.onValue3)
+                d.onValue3({v[0], v[1], v[2]});
             break;
         case Kind::Value4:
-            if (d.onValue4) d.onValue4({v[0], v[1], v[2], v[3]});
+            if (d.onValue4)
+                d.onValue4({v[0], v[1], v[2], v[3]});
             break;
-        case Kind::MoveLocal: if (o) o->setLocalPosition(merged(o->localPosition())); break;
-        case Kind::MoveWorld: if (o) o->setPosition(merged(o->position())); break;
-        case Kind::Scale: if (o) o->setLocalScale(merged(o->localScale())); break;
-        case Kind::Rotate: if (o) o->setLocalEulerAngles(merged(o->localEulerAngles())); break;
+        case Kind::MoveLocal:
+            if (o)
+                o->setLocalPosition(merged(o->localPosition()));
+            break;
+        case Kind::MoveWorld:
+            if (o)
+                o->setPosition(merged(o->position()));
+            break;
+        case Kind::Scale:
+            if (o)
+                o->setLocalScale(merged(o->localScale()));
+            break;
+        case Kind::Rotate:
+            if (o)
+                o->setLocalEulerAngles(merged(o->localEulerAngles()));
+            break;
         case Kind::Alpha:
-            if (Colored* c = coloredOf(d)) c->setAlpha(v[0]);
+            if (Colored* c = coloredOf(d))
+                c->setAlpha(v[0]);
             break;
         case Kind::Color:
-            if (Colored* c = coloredOf(d)) c->setColor({v[0], v[1], v[2], v[3]});
+            if (Colored* c = coloredOf(d))
+                c->setColor({v[0], v[1], v[2], v[3]});
             break;
-        default: return;
+        default:
+            return;
     }
-    if (d.onUpdate) d.onUpdate(k);
+    if (d.onUpdate)
+        d.onUpdate(k);
 }
 
 std::int64_t TweenManager::spanUs(const Data& d) const {
@@ -404,7 +477,8 @@ std::int64_t TweenManager::sequenceDurationUs(const Data& seq) const {
         std::int64_t len = item.lengthUs;
         if (item.tweenId) {
             auto it = tweens_.find(item.tweenId);
-            if (it != tweens_.end()) len = spanUs(*it->second);
+            if (it != tweens_.end())
+                len = spanUs(*it->second);
         }
         end = std::max(end, item.atUs + len);
     }
@@ -413,9 +487,11 @@ std::int64_t TweenManager::sequenceDurationUs(const Data& seq) const {
 
 void TweenManager::runItems(Data& seq, std::int64_t t) {
     for (std::size_t i = 0; i < seq.items.size(); ++i) {
-        if (find(seq.id) == nullptr) return;  // killed by a callback
+        if (find(seq.id) == nullptr)
+            return;  // killed by a callback
         SeqItem& item = seq.items[i];
-        if (t < item.atUs) continue;
+        if (t < item.atUs)
+            continue;
         if (item.callback) {
             if (!item.fired) {
                 item.fired = true;
@@ -424,15 +500,18 @@ void TweenManager::runItems(Data& seq, std::int64_t t) {
             }
             continue;
         }
-        if (!item.tweenId) continue;
+        if (!item.tweenId)
+            continue;
         Data* c = find(item.tweenId);
-        if (!c || c->completed) continue;
+        if (!c || c->completed)
+            continue;
         if (!targetAlive(*c)) {
             remove(c->id);
             continue;
         }
         const std::int64_t local = std::min(t - item.atUs, spanUs(*c)) - c->delayUs;
-        if (local < 0) continue;
+        if (local < 0)
+            continue;
         if (seek(*c, local)) {
             c->completed = true;
             if (c->onComplete) {
@@ -452,23 +531,28 @@ bool TweenManager::seekSequence(Data& seq, std::int64_t localUs) {
         const std::int64_t t = localUs - cycleStart;
         if (t < dur || (lastCycle && t >= dur)) {
             runItems(seq, std::min(t, dur));
-            if (!find(id)) return false;
+            if (!find(id))
+                return false;
             return lastCycle && t >= dur;
         }
         // finish this cycle and start the next one
         runItems(seq, dur);
-        if (!find(id) || dur == 0) return true;
+        if (!find(id) || dur == 0)
+            return true;
         ++seq.loopsDone;
         for (SeqItem& item : seq.items) {
             item.fired = false;
-            if (Data* c = find(item.tweenId)) c->completed = false;
+            if (Data* c = find(item.tweenId))
+                c->completed = false;
         }
     }
 }
 
 bool TweenManager::seek(Data& d, std::int64_t localUs) {
-    if (d.kind == Kind::Sequence) return seekSequence(d, localUs);
-    if (d.kind == Kind::Delay) return localUs >= d.durationUs;
+    if (d.kind == Kind::Sequence)
+        return seekSequence(d, localUs);
+    if (d.kind == Kind::Delay)
+        return localUs >= d.durationUs;
     if (!d.started) {
         d.started = true;
         captureFrom(d);
@@ -484,26 +568,32 @@ bool TweenManager::seek(Data& d, std::int64_t localUs) {
     }
     const std::int64_t cycle = localUs / d.durationUs;
     float r = float(double(localUs % d.durationUs) / double(d.durationUs));
-    if (pingPong && cycle % 2 == 1) r = 1.0f - r;
+    if (pingPong && cycle % 2 == 1)
+        r = 1.0f - r;
     apply(d, r);
     return false;
 }
 
 void TweenManager::complete(std::uint64_t id) {
     Data* d = find(id);
-    if (!d || d->inSequence) return;
-    if (d->loops < 0) d->loops = d->loopsDone + 1;
+    if (!d || d->inSequence)
+        return;
+    if (d->loops < 0)
+        d->loops = d->loopsDone + 1;
     const bool wasTicking = ticking_;
     ticking_ = true;  // keep the record while its callbacks run
     std::function<void()> fn;
     if (targetAlive(*d)) {
         seek(*d, std::numeric_limits<std::int64_t>::max() / 4);
-        if (find(id)) fn = std::move(d->onComplete);
+        if (find(id))
+            fn = std::move(d->onComplete);
     }
     remove(id);
     ticking_ = wasTicking;
-    if (!ticking_) sweep();
-    if (fn) fn();
+    if (!ticking_)
+        sweep();
+    if (fn)
+        fn();
 }
 
 void TweenManager::tick() {
@@ -511,24 +601,30 @@ void TweenManager::tick() {
     std::vector<std::uint64_t> ids;
     ids.reserve(tweens_.size());
     for (const auto& [id, d] : tweens_)
-        if (!d->dead && !d->inSequence) ids.push_back(id);
+        if (!d->dead && !d->inSequence)
+            ids.push_back(id);
     for (std::uint64_t id : ids) {
         Data* d = find(id);
-        if (!d || d->inSequence) continue;
+        if (!d || d->inSequence)
+            continue;
         if (!targetAlive(*d)) {
             remove(id);
             continue;
         }
-        if (d->paused) continue;
+        if (d->paused)
+            continue;
         if (d->createdFrame != clock_.frame)
             d->elapsedUs += d->ignoreTimeScale ? clock_.realDeltaUs : clock_.scaledDeltaUs;
         const std::int64_t local = d->elapsedUs - d->delayUs;
-        if (local < 0) continue;
+        if (local < 0)
+            continue;
         const bool finished = seek(*d, local);
-        if (!finished || !find(id)) continue;
+        if (!finished || !find(id))
+            continue;
         auto fn = std::move(d->onComplete);
         remove(id);
-        if (fn) fn();
+        if (fn)
+            fn();
     }
     ticking_ = false;
     sweep();

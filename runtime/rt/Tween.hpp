@@ -67,8 +67,8 @@ struct TweenHandle {
 // A timeline of tweens, pauses and callbacks. Tweens added to a sequence are driven by it and no
 // longer run on their own; killing the sequence kills them.
 struct Sequence : TweenHandle {
-    Sequence& append(TweenHandle tween);                  // after everything so far
-    Sequence& join(TweenHandle tween);                    // at the start of the last appended item
+    Sequence& append(TweenHandle tween);  // after everything so far
+    Sequence& join(TweenHandle tween);    // at the start of the last appended item
     Sequence& insert(double atSeconds, TweenHandle tween);
     Sequence& appendInterval(double seconds);
     Sequence& appendCallback(std::function<void()> fn);
@@ -77,7 +77,7 @@ struct Sequence : TweenHandle {
 };
 
 class TweenManager {
-public:
+  public:
     TweenManager(World& world, const FrameTime& clock) : world_(world), clock_(clock) {}
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -116,30 +116,40 @@ public:
     // Frame phase, called by the world.
     void tick();
 
-private:
+  private:
     friend struct TweenHandle;
     friend struct Sequence;
 
     enum class Kind : std::uint8_t {
-        Value1, Value3, Value4, MoveLocal, MoveWorld, Scale, Rotate, Alpha, Color, Delay, Sequence
+        Value1,
+        Value3,
+        Value4,
+        MoveLocal,
+        MoveWorld,
+        Scale,
+        Rotate,
+        Alpha,
+        Color,
+        Delay,
+        Sequence
     };
     struct SeqItem {
         std::int64_t atUs = 0;
-        std::uint64_t tweenId = 0;          // or a callback:
+        std::uint64_t tweenId = 0;  // or a callback:
         std::function<void()> callback;
-        std::int64_t lengthUs = 0;          // intervals
+        std::int64_t lengthUs = 0;  // intervals
         bool fired = false;
     };
     struct Data {
         std::uint64_t id = 0;
         Kind kind = Kind::Value1;
         ObjectId target;
-        const void* colored = nullptr;      // Alpha/Color on a given component
+        const void* colored = nullptr;  // Alpha/Color on a given component
         std::int64_t createdFrame = 0;
         std::int64_t durationUs = 0, delayUs = 0, elapsedUs = 0;
         bool started = false, paused = false, ignoreTimeScale = false, dead = false;
         bool inSequence = false, completed = false;
-        std::uint8_t axes = 7;              // moves: x=1, y=2, z=4
+        std::uint8_t axes = 7;  // moves: x=1, y=2, z=4
         Ease ease = Ease::Linear;
         std::shared_ptr<AnimationCurve> curve;
         int loops = 1;
@@ -149,7 +159,7 @@ private:
         std::function<void(Vec3)> onValue3;
         std::function<void(Color)> onValue4;
         std::function<void()> onComplete;
-        std::vector<SeqItem> items;         // Sequence
+        std::vector<SeqItem> items;  // Sequence
         std::int64_t lastItemAtUs = 0;
         std::uint64_t parent = 0;
         int loopsDone = 0;

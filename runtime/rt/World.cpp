@@ -16,7 +16,8 @@ constexpr int kMaxRounds = 16;
 
 ObjectId CloneMap::map(ObjectId original) const {
     for (const auto& [from, to] : pairs_)
-        if (from == original) return to;
+        if (from == original)
+            return to;
     return original;
 }
 
@@ -29,24 +30,30 @@ World::World()
 
 World::~World() {
     for (GameObject* o : allObjects(true))
-        if (!o->parent()) markDestroyed(*o);
+        if (!o->parent())
+            markDestroyed(*o);
     flushDestroyed();
     // Anything created by the last onDestroy calls goes without callbacks.
     for (auto& s : slots_) {
         if (s.object) {
-            for (auto& c : s.object->components_) c->destroyDelivered_ = true;
+            for (auto& c : s.object->components_)
+                c->destroyDelivered_ = true;
         }
     }
     tweens_->killAll();
     routines_->stopAll();
-    for (auto& s : slots_) s.object.reset();
+    for (auto& s : slots_)
+        s.object.reset();
     scenes_.reset();
     tweens_.reset();
     routines_.reset();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this)
+        gCurrent = nullptr;
 }
 
-World* World::current() { return gCurrent; }
+World* World::current() {
+    return gCurrent;
+}
 
 // ---------------------------------------------------------------------------------- objects
 
@@ -76,9 +83,11 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 }
 
 GameObject* World::getEvenIfDestroyed(ObjectId id) const {
-    if (!id.valid() || id.index >= slots_.size()) return nullptr;
+    if (!id.valid() || id.index >= slots_.size())
+        return nullptr;
     const Slot& s = slots_[id.index];
-    if (s.generation != id.generation || !s.object) return nullptr;
+    if (s.generation != id.generation || !s.object)
+        return nullptr;
     return s.object.get();
 }
 
@@ -88,7 +97,8 @@ GameObject* World::get(ObjectId id) const {
 }
 
 void World::destroy(ObjectId id) {
-    if (GameObject* o = get(id)) o->destroy();
+    if (GameObject* o = get(id))
+        o->destroy();
 }
 
 void World::addRoot(GameObject& o, Scene& s) {
@@ -99,27 +109,35 @@ void World::addRoot(GameObject& o, Scene& s) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->sceneHandle_ = s.handle();
-        for (GameObject* c : g->children_) stack.push_back(c);
+        for (GameObject* c : g->children_)
+            stack.push_back(c);
     }
 }
 
 void World::removeRoot(GameObject& o) {
-    if (Scene* s = scenes_ ? scenes_->sceneByHandle(o.sceneHandle_) : nullptr) std::erase(s->roots_, &o);
+    if (Scene* s = scenes_ ? scenes_->sceneByHandle(o.sceneHandle_) : nullptr)
+        std::erase(s->roots_, &o);
 }
 
-Scene* World::sceneOf(const GameObject& o) const { return scenes_ ? scenes_->sceneByHandle(o.sceneHandle_) : nullptr; }
+Scene* World::sceneOf(const GameObject& o) const {
+    return scenes_ ? scenes_->sceneByHandle(o.sceneHandle_) : nullptr;
+}
 
 void World::walk(std::vector<Component*>& out) const {
     std::vector<GameObject*> stack;
     for (std::size_t i = 0; i < scenes_->sceneCount(); ++i) {
         const auto& roots = scenes_->sceneAt(i)->rootObjects();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            stack.push_back(*it);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!o->activeInHierarchy_ || o->destroyed_) continue;
-            for (auto& c : o->components_) out.push_back(c.get());
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+            if (!o->activeInHierarchy_ || o->destroyed_)
+                continue;
+            for (auto& c : o->components_)
+                out.push_back(c.get());
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                stack.push_back(*it);
         }
     }
 }
@@ -129,51 +147,65 @@ std::vector<GameObject*> World::allObjects(bool includeInactive) const {
     std::vector<GameObject*> stack;
     for (std::size_t i = 0; i < scenes_->sceneCount(); ++i) {
         const auto& roots = scenes_->sceneAt(i)->rootObjects();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            stack.push_back(*it);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy_))
+                continue;
             out.push_back(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                stack.push_back(*it);
         }
     }
     return out;
 }
 
 GameObject* World::findIn(std::string_view path, bool includeInactive) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (path.empty()) return nullptr;
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    if (path.empty())
+        return nullptr;
     const auto slash = path.find('/');
     if (slash == std::string_view::npos) {
         for (GameObject* o : allObjects(includeInactive))
-            if (o->name_ == path) return o;
+            if (o->name_ == path)
+                return o;
         return nullptr;
     }
     const std::string_view rootName = path.substr(0, slash);
     for (std::size_t i = 0; i < scenes_->sceneCount(); ++i) {
         for (GameObject* r : scenes_->sceneAt(i)->rootObjects()) {
-            if (r->destroyed_ || r->name_ != rootName) continue;
+            if (r->destroyed_ || r->name_ != rootName)
+                continue;
             GameObject* g = r->findChild(path.substr(slash + 1));
-            if (g && (includeInactive || g->activeInHierarchy_)) return g;
+            if (g && (includeInactive || g->activeInHierarchy_))
+                return g;
         }
     }
     return nullptr;
 }
 
-GameObject* World::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
-GameObject* World::findIncludingInactive(std::string_view nameOrPath) const { return findIn(nameOrPath, true); }
+GameObject* World::find(std::string_view nameOrPath) const {
+    return findIn(nameOrPath, false);
+}
+GameObject* World::findIncludingInactive(std::string_view nameOrPath) const {
+    return findIn(nameOrPath, true);
+}
 
 GameObject* World::findWithTag(std::string_view tag) const {
     for (GameObject* o : allObjects(false))
-        if (o->tag_ == tag) return o;
+        if (o->tag_ == tag)
+            return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* o : allObjects(false))
-        if (o->tag_ == tag) out.push_back(o);
+        if (o->tag_ == tag)
+            out.push_back(o);
     return out;
 }
 
@@ -188,16 +220,19 @@ GameObject& World::cloneTree(const GameObject& original, GameObject* parent, Clo
     copy.activeSelf_ = original.activeSelf_;
     copy.refreshActiveInHierarchy();
     for (const auto& c : original.components_) {
-        if (c->destroyed_) continue;
+        if (c->destroyed_)
+            continue;
         std::unique_ptr<Component> cc = c->clone();
-        if (!cc) continue;
+        if (!cc)
+            continue;
         Component& ref = *cc;
         cc->owner_ = &copy;
         copy.components_.push_back(std::move(cc));
         clones.emplace_back(&ref, &copy);
     }
     for (const GameObject* ch : original.children_)
-        if (!ch->destroyed_) cloneTree(*ch, &copy, map, clones);
+        if (!ch->destroyed_)
+            cloneTree(*ch, &copy, map, clones);
     return copy;
 }
 
@@ -206,8 +241,10 @@ GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
     CloneMap map;
     std::vector<std::pair<Component*, GameObject*>> clones;
     GameObject& copy = cloneTree(original, parent, map, clones);
-    for (auto& [c, o] : clones) c->onCloned(map);
-    for (auto& [c, o] : clones) componentAdded(*c);
+    for (auto& [c, o] : clones)
+        c->onCloned(map);
+    for (auto& [c, o] : clones)
+        componentAdded(*c);
     return copy;
 }
 
@@ -235,17 +272,21 @@ void World::componentAdded(Component& c) {
 }
 
 void World::endBatch() {
-    if (--batchDepth_ > 0) return;
+    if (--batchDepth_ > 0)
+        return;
     std::vector<Component*> list;
     list.swap(batched_);
-    for (Component* c : list) refreshComponent(*c);
+    for (Component* c : list)
+        refreshComponent(*c);
 }
 
 void World::refreshComponent(Component& c) {
     // A callback may change the state it was called for; settle in a few steps.
     for (int i = 0; i < 8; ++i) {
-        if (!c.owner_ || c.destroyDelivered_) return;
-        if (batchDepth_ > 0 && !c.awoken_) return;  // the batch end will handle it
+        if (!c.owner_ || c.destroyDelivered_)
+            return;
+        if (batchDepth_ > 0 && !c.awoken_)
+            return;  // the batch end will handle it
         const bool objectLive = c.owner_->activeInHierarchy_ && !c.owner_->destroyed_ && !c.destroyed_;
         if (objectLive && !c.awoken_) {
             c.awoken_ = true;
@@ -267,7 +308,8 @@ void World::refreshComponent(Component& c) {
             callSafely(c, "onDisable", [&] { c.onDisable(); });
             continue;
         }
-        if (!objectLive) routines_->stopAllOf(&c);
+        if (!objectLive)
+            routines_->stopAllOf(&c);
         return;
     }
 }
@@ -278,10 +320,13 @@ void World::refreshTree(GameObject& root) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        for (auto& c : o->components_) list.push_back(c.get());
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto& c : o->components_)
+            list.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
     }
-    for (Component* c : list) refreshComponent(*c);
+    for (Component* c : list)
+        refreshComponent(*c);
 }
 
 void World::runStartQueue() {
@@ -290,7 +335,8 @@ void World::runStartQueue() {
         list.swap(startQueue_);
         for (Component* c : list) {
             c->startQueued_ = false;
-            if (c->started_ || !c->live_ || c->destroyed_ || c->owner_->destroyed_) continue;
+            if (c->started_ || !c->live_ || c->destroyed_ || c->owner_->destroyed_)
+                continue;
             c->started_ = true;
             callSafely(*c, "start", [&] { c->start(); });
         }
@@ -298,34 +344,40 @@ void World::runStartQueue() {
 }
 
 void World::markDestroyed(GameObject& o) {
-    if (o.destroyed_) return;
+    if (o.destroyed_)
+        return;
     std::vector<GameObject*> stack{&o};
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->destroyed_ = true;
-        for (GameObject* c : g->children_) stack.push_back(c);
+        for (GameObject* c : g->children_)
+            stack.push_back(c);
     }
     destroyQueue_.push_back(o.id_);
 }
 
 void World::markDestroyed(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     c.destroyed_ = true;
     destroyComponents_.push_back(&c);
 }
 
 void World::deliverDestroy(GameObject& o) {
-    for (GameObject* ch : std::vector<GameObject*>(o.children_)) deliverDestroy(*ch);
+    for (GameObject* ch : std::vector<GameObject*>(o.children_))
+        deliverDestroy(*ch);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
-        if (c->destroyDelivered_) continue;
+        if (c->destroyDelivered_)
+            continue;
         c->destroyDelivered_ = true;
         if (c->live_) {
             c->live_ = false;
             callSafely(*c, "onDisable", [&] { c->onDisable(); });
         }
-        if (c->awoken_) callSafely(*c, "onDestroy", [&] { c->onDestroy(); });
+        if (c->awoken_)
+            callSafely(*c, "onDestroy", [&] { c->onDestroy(); });
         routines_->stopAllOf(c);
     }
 }
@@ -347,53 +399,64 @@ void World::free(GameObject& o) {
             continue;
         }
         stack.push_back({g, true});
-        for (GameObject* c : g->children_) stack.push_back({c, false});
+        for (GameObject* c : g->children_)
+            stack.push_back({c, false});
     }
     for (GameObject* g : order) {
         g->children_.clear();
         for (auto& c : g->components_)
-            if (c->startQueued_) std::erase(startQueue_, c.get());
-        while (!g->components_.empty()) g->components_.pop_back();
+            if (c->startQueued_)
+                std::erase(startQueue_, c.get());
+        while (!g->components_.empty())
+            g->components_.pop_back();
         const std::uint32_t index = g->id_.index;
         Slot& slot = slots_[index];
         slot.object.reset();
-        if (++slot.generation == 0) slot.generation = 1;
+        if (++slot.generation == 0)
+            slot.generation = 1;
         freeSlots_.push_back(index);
         --liveCount_;
     }
 }
 
 void World::flushDestroyed() {
-    for (int round = 0; round < kMaxRounds && (!destroyQueue_.empty() || !destroyComponents_.empty()); ++round) {
+    for (int round = 0; round < kMaxRounds && (!destroyQueue_.empty() || !destroyComponents_.empty());
+         ++round) {
         std::vector<Component*> comps;
         comps.swap(destroyComponents_);
         std::vector<ObjectId> objs;
         objs.swap(destroyQueue_);
         // Callbacks first, for the whole batch, so onDestroy may still read parents and siblings.
         for (Component* c : comps) {
-            if (c->owner_->destroyed_ || c->destroyDelivered_) continue;
+            if (c->owner_->destroyed_ || c->destroyDelivered_)
+                continue;
             c->destroyDelivered_ = true;
             if (c->live_) {
                 c->live_ = false;
                 callSafely(*c, "onDisable", [&] { c->onDisable(); });
             }
-            if (c->awoken_) callSafely(*c, "onDestroy", [&] { c->onDestroy(); });
+            if (c->awoken_)
+                callSafely(*c, "onDestroy", [&] { c->onDestroy(); });
             routines_->stopAllOf(c);
         }
         for (ObjectId id : objs)
-            if (GameObject* o = getEvenIfDestroyed(id)) deliverDestroy(*o);
+            if (GameObject* o = getEvenIfDestroyed(id))
+                deliverDestroy(*o);
         for (Component* c : comps) {
-            if (c->owner_->destroyed_) continue;  // freed with its object below
+            if (c->owner_->destroyed_)
+                continue;  // freed with its object below
             auto& list = c->owner_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
             if (it != list.end()) {
-                if (c->startQueued_) std::erase(startQueue_, c);
+                if (c->startQueued_)
+                    std::erase(startQueue_, c);
                 std::unique_ptr<Component> dead = std::move(*it);
                 list.erase(it);
             }
         }
         for (ObjectId id : objs)
-            if (GameObject* o = getEvenIfDestroyed(id)) free(*o);
+            if (GameObject* o = getEvenIfDestroyed(id))
+                free(*o);
     }
 }
 
@@ -406,7 +469,8 @@ void World::frame(std::int64_t realNowUs) {
     ++clock_.frame;
     clock_.realDeltaUs = delta;
     clock_.realUs = std::max(realNowUs, clock_.realUs);
-    clock_.scaledDeltaUs = clock_.timeScale == 1.0f ? delta : std::int64_t(std::llround(double(delta) * clock_.timeScale));
+    clock_.scaledDeltaUs =
+        clock_.timeScale == 1.0f ? delta : std::int64_t(std::llround(double(delta) * clock_.timeScale));
     clock_.scaledUs += clock_.scaledDeltaUs;
 
     input_.beginFrame();
@@ -435,7 +499,8 @@ void World::frame(std::int64_t realNowUs) {
         walk(snapshot);
         inFixed_ = true;
         for (Component* c : snapshot)
-            if (runnable(c)) callSafely(*c, "fixedUpdate", [&] { c->fixedUpdate(kFixedDeltaTime); });
+            if (runnable(c))
+                callSafely(*c, "fixedUpdate", [&] { c->fixedUpdate(kFixedDeltaTime); });
         inFixed_ = false;
     }
 
@@ -443,7 +508,8 @@ void World::frame(std::int64_t realNowUs) {
     snapshot.clear();
     walk(snapshot);
     for (Component* c : snapshot)
-        if (runnable(c)) callSafely(*c, "update", [&] { c->update(dt); });
+        if (runnable(c))
+            callSafely(*c, "update", [&] { c->update(dt); });
 
     routines_->resumeFramePhase();
     tweens_->tick();
@@ -451,7 +517,8 @@ void World::frame(std::int64_t realNowUs) {
     snapshot.clear();
     walk(snapshot);
     for (Component* c : snapshot)
-        if (runnable(c)) callSafely(*c, "lateUpdate", [&] { c->lateUpdate(dt); });
+        if (runnable(c))
+            callSafely(*c, "lateUpdate", [&] { c->lateUpdate(dt); });
 
     routines_->resumeEndOfFrame();
     flushDestroyed();

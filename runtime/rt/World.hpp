@@ -32,17 +32,17 @@ namespace rt {
 
 // Maps ids of an instantiated original tree to the ids of the copy.
 class CloneMap {
-public:
+  public:
     // The copy of original, or original itself when it was outside the copied tree.
     ObjectId map(ObjectId original) const;
     void add(ObjectId original, ObjectId copy) { pairs_.push_back({original, copy}); }
 
-private:
+  private:
     std::vector<std::pair<ObjectId, ObjectId>> pairs_;
 };
 
 class World {
-public:
+  public:
     using PointerDispatcher = std::function<void(World&, const Input&)>;
 
     World();
@@ -108,17 +108,17 @@ public:
     // Lifecycle batching: while held, components added are not awoken; on release they are
     // awoken and enabled in the order they were added. Used by scene builds and instantiate.
     class LifecycleBatch {
-    public:
+      public:
         explicit LifecycleBatch(World& w) : w_(w) { ++w_.batchDepth_; }
         ~LifecycleBatch() { w_.endBatch(); }
         LifecycleBatch(const LifecycleBatch&) = delete;
         LifecycleBatch& operator=(const LifecycleBatch&) = delete;
 
-    private:
+      private:
         World& w_;
     };
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
@@ -175,8 +175,10 @@ private:
 template <class T>
 T* World::findObjectOfType(bool includeInactive) const {
     for (GameObject* o : allObjects(includeInactive)) {
-        if (!includeInactive && !o->activeInHierarchy()) continue;
-        if (T* t = o->getComponent<T>()) return t;
+        if (!includeInactive && !o->activeInHierarchy())
+            continue;
+        if (T* t = o->getComponent<T>())
+            return t;
     }
     return nullptr;
 }

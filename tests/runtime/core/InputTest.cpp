@@ -8,12 +8,13 @@ namespace {
 
 // Polls the space key each frame, as the spin control does.
 class SpaceWatcher : public rt::Component {
-public:
+  public:
     std::vector<std::int64_t> pressedOn;
 
-protected:
+  protected:
     void update(float) override {
-        if (world().input().keyDown(rt::Key::Space)) pressedOn.push_back(world().frameCount());
+        if (world().input().keyDown(rt::Key::Space))
+            pressedOn.push_back(world().frameCount());
     }
 };
 
@@ -45,12 +46,14 @@ TEST(Input, PointerTouchAndTheDispatcherHook) {
     std::vector<rt::Vec2> clicks;
     std::int64_t dispatchedBeforeUpdate = -1;
     engine.setPointerDispatcher([&](rt::World& w, const rt::Input& in) {
-        if (in.pointerReleased()) clicks.push_back(in.pointerReleasePosition());
+        if (in.pointerReleased())
+            clicks.push_back(in.pointerReleasePosition());
         dispatchedBeforeUpdate = w.frameCount();
     });
     int hookCalls = 0;
     engine.setFrameBeginHook([&] {
-        if (++hookCalls == 2) engine.input().feedClick({10, 20});  // as a window pump would
+        if (++hookCalls == 2)
+            engine.input().feedClick({10, 20});  // as a window pump would
     });
     engine.runFrames(3);
     EXPECT_EQ(clicks, (std::vector<rt::Vec2>{{10, 20}}));

@@ -39,7 +39,7 @@ TEST(Lifecycle, OrderOfCallsOverAComponentsLife) {
 TEST(Lifecycle, FixedUpdatesRunFiftyTimesPerSecondAtAnyFrameRate) {
     for (int hz : {30, 60, 144}) {
         Trace trace;  // outlives the world: components write to it when they die
-    rt::Engine engine(rt::EngineConfig{hz});
+        rt::Engine engine(rt::EngineConfig{hz});
         auto& rec = engine.world().createObject("A").addComponent<Recorder>(&trace, "A");
         engine.runFor(2.0);
         EXPECT_EQ(rec.fixedUpdates, 100) << hz;
@@ -67,15 +67,16 @@ TEST(Lifecycle, InactiveObjectsAwakeOnFirstActivation) {
 
 // Creates a child with a recorder during its first update and destroys a sibling.
 class Spawner : public rt::Component {
-public:
+  public:
     Spawner(Trace* t, rt::GameObject* victim) : trace(t), victim(victim) {}
     Trace* trace;
     rt::GameObject* victim;
     Recorder* spawned = nullptr;
 
-protected:
+  protected:
     void update(float) override {
-        if (spawned) return;
+        if (spawned)
+            return;
         auto& o = world().createObject("Spawned", &gameObject());
         spawned = &o.addComponent<Recorder>(trace, "S");
         spawned->traceUpdates = true;
@@ -92,7 +93,8 @@ TEST(Lifecycle, TreeChangesDuringTheUpdateWalkAreSafe) {
     victimRec.traceUpdates = true;
     auto& spawner = a.addComponent<Spawner>(&trace, &b);
     engine.step();  // start phase, then A's update spawns S and destroys B before B updates
-    EXPECT_EQ(trace, (Trace{"B:awake", "B:enable", "B:start", "S:awake", "S:enable", "B:disable", "B:destroy"}));
+    EXPECT_EQ(trace,
+              (Trace{"B:awake", "B:enable", "B:start", "S:awake", "S:enable", "B:disable", "B:destroy"}));
     trace.clear();
     engine.step();  // created during update: starts in the next frame
     EXPECT_EQ(trace, (Trace{"S:start", "S:update"}));
@@ -203,7 +205,7 @@ TEST(Hierarchy, WorldTransformsComposeAndSurviveReparenting) {
 
 // Holds an id of an object inside its own template tree, re-pointed on clone.
 class Linker : public rt::Cloneable<Linker> {
-public:
+  public:
     rt::ObjectId link;
     void onCloned(const rt::CloneMap& map) override { link = map.map(link); }
 };

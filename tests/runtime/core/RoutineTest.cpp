@@ -21,7 +21,7 @@ struct Guarded {
 };
 
 class Waiter : public rt::Component {
-public:
+  public:
     explicit Waiter(Log* log) : log(log) {}
     Log* log;
     int live = 0;
@@ -51,7 +51,8 @@ public:
     }
     rt::Routine forever() {
         Guarded g(&live);
-        for (;;) co_await rt::nextFrame();
+        for (;;)
+            co_await rt::nextFrame();
     }
     rt::Routine child() {
         co_await rt::frames(5);
@@ -104,7 +105,7 @@ TEST_F(Routines, UntilAndRealtimeWaitsIgnoringTimeScale) {
     w.flag = true;
     engine.runFrames(10);
     EXPECT_EQ(log.frames, (std::vector<std::int64_t>{0, 11, 15}));  // realtime 0.25 s = frame 15
-    EXPECT_TRUE(w.isRoutineRunning(scaled));  // scaled time stands still
+    EXPECT_TRUE(w.isRoutineRunning(scaled));                        // scaled time stands still
     EXPECT_EQ(engine.world().time(), 0.0);
 }
 
@@ -149,7 +150,8 @@ TEST_F(Routines, OwnerDestroyedStopsItsRoutinesAndRunsTheirDestructors) {
 TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
     std::vector<std::string> errors;
     auto old = rt::setLogSink([&](rt::LogLevel level, std::string_view m) {
-        if (level == rt::LogLevel::Error) errors.emplace_back(m);
+        if (level == rt::LogLevel::Error)
+            errors.emplace_back(m);
     });
     w.startRoutine(w.throws());
     w.startRoutine(w.halfSecond());

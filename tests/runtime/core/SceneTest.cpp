@@ -11,13 +11,15 @@ using Trace = std::vector<std::string>;
 
 // Looks up a sibling object of its scene in awake: the scene must be complete by then.
 class Finder : public rt::Component {
-public:
+  public:
     Finder(Trace* t, std::string target) : trace(t), target(std::move(target)) {}
     Trace* trace;
     std::string target;
 
-protected:
-    void awake() override { trace->push_back(world().find(target) ? "found " + target : "missing " + target); }
+  protected:
+    void awake() override {
+        trace->push_back(world().find(target) ? "found " + target : "missing " + target);
+    }
     void onDestroy() override { trace->push_back("destroy " + gameObject().name()); }
 };
 

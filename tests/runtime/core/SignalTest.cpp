@@ -32,8 +32,8 @@ TEST(Signal, ChangesDuringAnEmitAreSafe) {
     rt::Connection self, other, added;
     self = s.connect([&] {
         calls.push_back("self");
-        self.reset();  // disconnects itself while running
-        other.reset();  // and a later listener: skipped in this emit
+        self.reset();                                          // disconnects itself while running
+        other.reset();                                         // and a later listener: skipped in this emit
         added = s.connect([&] { calls.push_back("added"); });  // runs from the next emit on
     });
     other = s.connect([&] { calls.push_back("other"); });
@@ -62,7 +62,8 @@ TEST(Signal, NestedEmitSeesTheSameListeners) {
     std::vector<int> seen;
     rt::Connection c = s.connect([&](int depth) {
         seen.push_back(depth);
-        if (depth < 2) s.emit(depth + 1);
+        if (depth < 2)
+            s.emit(depth + 1);
     });
     s.emit(0);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));

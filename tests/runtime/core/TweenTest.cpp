@@ -9,7 +9,7 @@
 namespace {
 
 class Tint : public rt::Component, public rt::Colored {
-public:
+  public:
     rt::Color c = rt::Color::white();
     rt::Color color() const override { return c; }
     void setColor(const rt::Color& v) override { c = v; }
@@ -26,9 +26,9 @@ TEST_F(Tweens, EveryEaseEndsExactlyOnItsEndValue) {
     for (int e = int(rt::Ease::Linear); e <= int(rt::Ease::InOutBounce); ++e) {
         float last = -1;
         bool done = false;
-        tw.value(3.3f, 71.7f, 0.7, [&](float v) { last = v; })
-            .setEase(rt::Ease(e))
-            .setOnComplete([&] { done = true; });
+        tw.value(3.3f, 71.7f, 0.7, [&](float v) { last = v; }).setEase(rt::Ease(e)).setOnComplete([&] {
+            done = true;
+        });
         engine.runFor(0.7);
         EXPECT_TRUE(done) << rt::easeName(rt::Ease(e));
         EXPECT_EQ(last, 71.7f) << rt::easeName(rt::Ease(e));
