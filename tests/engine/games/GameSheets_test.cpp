@@ -332,6 +332,8 @@ class Pyramid : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(Pyramid, CornerCellsAreBlankAndFreeGamesFillTheMiddleReel) {
     auto e = load(GetParam(), 13);
+    ASSERT_FALSE(e->SCATTER_INDICES.empty());
+    ASSERT_FALSE(e->WILD_INDICES.empty());
     const int64_t scatter = *e->SCATTER_INDICES.begin();
     int counted = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -423,6 +425,7 @@ class ExtendingWilds : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(ExtendingWilds, WildsGrowInTheEvaluatedView) {
     auto e = load(GetParam(), 19);
     const bool block = e->cinderlineTallreach || e->cinderlineTallreachTrident;
+    ASSERT_FALSE(e->WILD_INDICES.empty());
     const int64_t w = *e->WILD_INDICES.rbegin();
     const int reels = e->numberOfReels, rows = e->numberOfRows;
     int grown = 0;
