@@ -1,0 +1,204 @@
+// The orvanta-server program as a child process: start-up failures, a clean stop on SIGTERM, and a
+// SIGKILL in the middle of a run of spins that loses no acknowledged spin and books no half one.
+#include "ServerFixture.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+extern char** environ;
+
+using namespace orvanta::server;
+using namespace orvanta::server::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> args) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        args.insert(args.begin(), ORVANTA_SERVER_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, ORVANTA_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " ORVANTA_SERVER_BINARY);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        reader_ = std::thread([this, fd = pipeFds[0]] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+                std::lock_guard lock(mutex_);
+                log_.append(buf, static_cast<std::size_t>(n));
+                changed_.notify_all();
+            }
+            ::close(fd);
+            std::lock_guard lock(mutex_);
+            eof_ = true;
+            changed_.notify_all();
+        });
+    }
+    ~ServerProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (reader_.joinable()) reader_.join();
+    }
+
+    // The port from the "listening on" line, or 0 when the process ended first.
+    std::uint16_t waitUntilListening() {
+        static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/api/)");
+        std::unique_lock lock(mutex_);
+        std::smatch m;
+        changed_.wait_for(lock, 20s, [&] { return std::regex_search(log_, m, listening) || eof_; });
+        return m.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(m[1]));
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Exit code, or 128 + signal.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exited_ = true;
+        if (reader_.joinable()) reader_.join();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string log() {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string log_;
+    bool eof_ = false;
+};
+
+std::vector<std::string> serverArgs(const std::string& db, const std::string& port = "0") {
+    return {"--port", port, "--db", db, "--assets", ORVANTA_TEST_ASSETS_DIR, "--threads", "4"};
+}
+
+}  // namespace
+
+TEST(ServerProcess, StopsCleanlyOnSigtermAndRefusesBadStarts) {
+    TempDir dir;
+    const std::string db = (dir.path / "p.db").string();
+    ServerProcess server(serverArgs(db));
+    const auto port = server.waitUntilListening();
+    ASSERT_NE(port, 0) << server.log();
+    EXPECT_NE(server.log().find(db), std::string::npos);
+    Player p(port, "dev-process");
+    EXPECT_EQ(p.signIn().status, "200");
+
+    ServerProcess taken(serverArgs((dir.path / "q.db").string(), std::to_string(port)));
+    EXPECT_NE(taken.wait(), 0);
+    EXPECT_NE(taken.log().find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << taken.log();
+
+    ServerProcess noDb(serverArgs((dir.path / "missing" / "x.db").string()));
+    EXPECT_NE(noDb.wait(), 0);
+    EXPECT_NE(noDb.log().find("cannot open database"), std::string::npos) << noDb.log();
+
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_NE(server.log().find("stopped"), std::string::npos) << server.log();
+}
+
+TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
+    TempDir dir;
+    const std::string db = (dir.path / "crash.db").string();
+    constexpr int kPlayers = 8;
+    struct Record {
+        std::int32_t userId = 0;
+        std::vector<std::int64_t> acknowledged;  // balance after each acknowledged spin
+    };
+    std::vector<Record> records(kPlayers);
+    {
+        ServerProcess server(serverArgs(db));
+        const auto port = server.waitUntilListening();
+        ASSERT_NE(port, 0) << server.log();
+        std::vector<std::thread> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.emplace_back([port, i, &records] {
+                Player p(port, "crash-" + std::to_string(i));
+                try {
+                    records[i].userId = p.signIn().data.user_id;
+                    for (int n = 0;; ++n) {
+                        auto r = p.spin(p.paid(1, 10 + 10 * (n % 5), (n % 3) * 7));
+                        std::int64_t balance = money(r);
+                        for (const auto& add : r.data.spin.userData.money_to_add) balance += add.coins;
+                        records[i].acknowledged.push_back(balance);
+                    }
+                } catch (const HttpClientError&) {
+                    // The server is gone: the spin under way was never acknowledged.
+                }
+            });
+        }
+        std::this_thread::sleep_for(700ms);
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.wait(), 128 + SIGKILL);
+        for (auto& t : players) t.join();
+    }
+
+    ServerProcess restarted(serverArgs(db));
+    const auto port = restarted.waitUntilListening();
+    ASSERT_NE(port, 0) << restarted.log();
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::size_t total = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        const auto& rec = records[i];
+        if (rec.userId == 0) continue;  // killed before this player signed in
+        total += rec.acknowledged.size();
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn,
+                                     "SELECT balance_after, win - bet_booked + reward FROM spins "
+                                     "WHERE user_id = ?1 ORDER BY id",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int64(st, 1, rec.userId);
+        std::vector<std::int64_t> ledger;
+        std::int64_t sum = 100000;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ledger.push_back(sqlite3_column_int64(st, 0));
+            sum += sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+        // Every acknowledged spin is there, in order; at most the one under way was booked too.
+        ASSERT_GE(ledger.size(), rec.acknowledged.size()) << i;
+        ASSERT_LE(ledger.size(), rec.acknowledged.size() + 1) << i;
+        for (std::size_t k = 0; k < rec.acknowledged.size(); ++k) EXPECT_EQ(ledger[k], rec.acknowledged[k]);
+
+        Player p(port, "crash-" + std::to_string(i));
+        p.userId = rec.userId;
+        auto level = p.call<SpinResponse>("slots/loadleveldata", toJson(LoadLevelDataRequest{rec.userId}));
+        const std::int64_t balance = std::stoll(level.data.spin.userData.money);
+        EXPECT_EQ(balance, sum) << i;
+        EXPECT_EQ(balance, ledger.empty() ? 100000 : ledger.back()) << i;
+        EXPECT_EQ(p.spin(p.paid(1, 10, 0)).status, "200");
+    }
+    sqlite3_close(conn);
+    EXPECT_GT(total, 100u) << "the run was killed before it got going";
+    restarted.signal(SIGINT);
+    EXPECT_EQ(restarted.wait(), 0);
+}
