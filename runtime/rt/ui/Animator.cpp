@@ -37,7 +37,7 @@ const AnimatorState* Animator::findState(std::string_view name) const {
 
 void Animator::enter(const AnimatorState& s, float normalizedTime) {
     current_ = s.name;
-    time_ = clamp01(normalizedTime) * s.duration;
+    time_ = double(clamp01(normalizedTime)) * double(s.duration);
     finished_ = false;
 }
 
@@ -55,7 +55,7 @@ void Animator::play(std::string_view state, float normalizedTime) {
 float Animator::normalizedTime() const {
     const AnimatorState* s = findState(current_);
     if (!s || s->duration <= 0) return s ? 1.0f : 0.0f;
-    return time_ / s->duration;
+    return float(time_ / double(s->duration));
 }
 
 void Animator::setInteger(std::string_view name, int value) {
@@ -97,25 +97,29 @@ void Animator::update(float dt) {
     const AnimatorState* s = findState(current_);
     if (!s) return;
     const std::string state = s->name;  // listeners may switch states or add new ones
-    const float before = time_;
-    time_ += dt * speed_;
-    const float dur = std::max(s->duration, 0.0f);
-    const float endT = std::min(time_, dur);
+    // Frame deltas are rounded; a mark within a microsecond counts as reached.
+    constexpr double kEps = 1e-6;
+    const double before = time_;
+    time_ += double(dt) * double(speed_);
+    const double dur = std::max(double(s->duration), 0.0);
+    const double endT = std::min(time_, dur);
     for (const auto& e : std::vector<AnimatorState::Event>(s->events)) {
-        const float at = e.time * dur;
-        if ((at > before || (before == 0.0f && at == 0.0f)) && at <= endT) {
+        const double at = double(e.time) * dur;
+        const bool passed = (at > before + kEps || (before == 0.0 && at == 0.0)) && at <= endT + kEps;
+        if (passed) {
             onEvent.emit(state, e.name);
             if (current_ != state || !isActiveAndEnabled()) return;
         }
     }
-    if (time_ < dur) return;
+    if (time_ + kEps < dur) return;
     const bool loop = s->loop;
     const std::string next = s->next;
     onStateEnd.emit(state);
     if (current_ != state || !isActiveAndEnabled()) return;  // a listener moved on
     if (tryTransitions(true)) return;
     if (loop && dur > 0) {
-        while (time_ >= dur) time_ -= dur;
+        while (time_ + kEps >= dur) time_ -= dur;
+        if (time_ < 0) time_ = 0;
     } else if (!next.empty() && findState(next)) {
         enter(*findState(next), 0.0f);
     } else {

@@ -92,7 +92,7 @@ private:
     std::string defaultState_;
     float speed_ = 1.0f;
     std::string current_;
-    float time_ = 0.0f;  // seconds into the current state
+    double time_ = 0.0;  // seconds into the current state (double: frame deltas add up exactly enough)
     bool finished_ = false;
     bool playedSinceDisable_ = false;
 };
