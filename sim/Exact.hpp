@@ -1,0 +1,59 @@
+#pragma once
+// The exact return of the base game: every stop combination of the base strips is played once
+// with its draw weight, and, for titles with outcome shaping, once per class of the shaping draw.
+//
+// Weights. A stop is drawn with Next(L), inclusive, so it takes L + 1 values and L shows the
+// window of 0: position 0 has weight 2, every other position weight 1, out of L + 1. The shaping
+// draw d is uniform on 0..99; the titles' thresholds cut it into classes inside which the game
+// behaves alike, so one representative per class, weighted by the class size, stands for all of
+// them. Everything is summed in integers: the result is a ratio of two exact integers.
+//
+// Work is cut into tasks (a shaping class and the stops of the first two reels) that threads take
+// in turn; a task's sum does not depend on which thread played it, so the result is the same for
+// any number of threads and processes.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "SlotFunc/CasinoFunc.hpp"
+
+namespace orv::sim {
+
+// A class of the shaping draw: draws first .. first + size - 1.
+struct ShapingClass {
+    int32_t first;
+    int32_t size;
+};
+// The classes of the shaping draw for the game flags on `engine` (one class of 100 without
+// shaping).
+std::vector<ShapingClass> shapingClasses(const SlotFunc::CasinoFunc& engine);
+
+struct ExactSums {
+    __int128 weightedWin = 0;  // sum of weight x base-game win, in coins
+    int64_t evaluations = 0;
+};
+
+struct ExactResult {
+    long double expectedWin = 0;  // coins per base game
+    double rtp = 0;               // expectedWin / totalBet (0 when totalBet is 0)
+    int64_t combinations = 0;     // stop combinations of the base strips
+    int32_t classes = 1;          // shaping classes
+    int64_t evaluations = 0;
+    double seconds = 0;
+};
+
+// Plays this process's share (tasks with index mod parts == part) of the enumeration on
+// `threads` engines set up from `settings` with `seed` (so the strip tools give the strips of the
+// Monte-Carlo run). `done` (optional) counts evaluations as they are made.
+ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
+                            int64_t part, int64_t parts, std::atomic<int64_t>* done);
+// Evaluations the whole enumeration makes for an engine set up with the game.
+int64_t exactEvaluations(const SlotFunc::CasinoFunc& engine);
+// The result of the sums of every process.
+ExactResult exactResult(const SlotFunc::CasinoFunc& engine, const ExactSums& sums, double seconds);
+
+// Sets up an engine for a worker: the same sheets, strip tools and seed, nothing printed and no
+// games played.
+void quietSetup(SlotFunc::CasinoFunc& engine, const SlotFunc::CasinoSettings& settings);
+
+}  // namespace orv::sim
