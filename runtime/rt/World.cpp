@@ -101,6 +101,11 @@ void World::destroy(ObjectId id) {
         o->destroy();
 }
 
+void World::destroyAfter(GameObject& object, double seconds) {
+    const ObjectId id = object.id();
+    tweens_->delayedCall(seconds, [this, id] { destroy(id); }).setTarget(object);
+}
+
 void World::addRoot(GameObject& o, Scene& s) {
     o.parent_ = nullptr;
     s.roots_.push_back(&o);

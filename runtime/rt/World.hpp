@@ -67,6 +67,8 @@ class World {
     bool alive(ObjectId id) const { return get(id) != nullptr; }
     void destroy(GameObject& object) { object.destroy(); }
     void destroy(ObjectId id);
+    // Destroys the object after the given scaled seconds (a timer bound to the object).
+    void destroyAfter(GameObject& object, double seconds);
 
     // First object active in the hierarchy with that name; "A/B" starts at a root named A.
     GameObject* find(std::string_view nameOrPath) const;
@@ -98,7 +100,8 @@ class World {
     // The frame's scaled delta, or the fixed step inside fixedUpdate.
     float deltaTime() const { return inFixed_ ? kFixedDeltaTime : clock_.deltaTime(); }
     float unscaledDeltaTime() const { return clock_.unscaledDeltaTime(); }
-    float timeScale() const { return clock_.timeScale; }
+    // The scale last set (the running frame keeps the one it started with: clock().timeScale).
+    float timeScale() const { return pendingTimeScale_; }
     // Scales time from the next frame on: 0 pauses scaled time, routines' seconds(), tweens.
     void setTimeScale(float scale) { pendingTimeScale_ = scale < 0 ? 0 : scale; }
 

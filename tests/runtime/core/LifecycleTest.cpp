@@ -141,6 +141,12 @@ TEST(Lifecycle, DestroyingOnlyAComponentKeepsTheObject) {
     EXPECT_EQ(trace, (Trace{"r:disable", "r:destroy"}));
     EXPECT_TRUE(o.components().empty());
     EXPECT_TRUE(engine.world().alive(o.id()));
+
+    engine.world().destroyAfter(o, 0.5);
+    engine.runFrames(29);
+    EXPECT_TRUE(engine.world().alive(o.id()));
+    engine.step();
+    EXPECT_FALSE(engine.world().alive(o.id()));
 }
 
 TEST(Hierarchy, FindByNameAndPathAndChildOrder) {
