@@ -142,11 +142,12 @@ TEST(Lifecycle, DestroyingOnlyAComponentKeepsTheObject) {
     EXPECT_TRUE(o.components().empty());
     EXPECT_TRUE(engine.world().alive(o.id()));
 
+    const rt::ObjectId oid = o.id();
     engine.world().destroyAfter(o, 0.5);
     engine.runFrames(29);
-    EXPECT_TRUE(engine.world().alive(o.id()));
+    EXPECT_TRUE(engine.world().alive(oid));
     engine.step();
-    EXPECT_FALSE(engine.world().alive(o.id()));
+    EXPECT_FALSE(engine.world().alive(oid));
 }
 
 TEST(Hierarchy, FindByNameAndPathAndChildOrder) {
