@@ -179,4 +179,27 @@ TEST(Exact, AgreesWithMonteCarloUnderOutcomeShaping) {
     expectAgreement(s);
 }
 
+TEST(Titles, EveryTitlePlaysFromItsFolderWithItsControllerSettings) {
+    ASSERT_EQ(orv::sim::titles().size(), 18u);
+    for (const auto& title : orv::sim::titles()) {
+        EXPECT_EQ(orv::sim::folderOfFlag(title.flag), title.folder) << title.name;
+        SlotFunc::CasinoSettings s;
+        orv::sim::applyTitle(s, title);
+        s.pFolder(std::string(ORVANTA_TEST_ASSETS_DIR) + "/" + std::string(title.folder));
+        s.pGenerations("2k");
+        s.pProgress("x");
+        CasinoFunc engine(1);
+        std::ostringstream out;
+        simulation::ScopedOutput scoped(out);
+        engine.setLogSink([](const std::string&) {});
+        ASSERT_NO_THROW(engine.SetupGame(s, true)) << title.name;
+        EXPECT_EQ(engine.allLines, title.allLines) << title.name;
+        EXPECT_EQ(engine.freeOff, title.freeOff) << title.name;
+        EXPECT_EQ(engine.getResourceFolder(), title.folder) << title.name;
+        EXPECT_NE(out.str().find("Total Number of Games:\t2000\n"), std::string::npos) << title.name;
+    }
+    EXPECT_EQ(orv::sim::findTitle("ZenithFlame27_2")->flag, "rangerPlay27");
+    EXPECT_EQ(orv::sim::findTitle("Nope"), nullptr);
+}
+
 }  // namespace
