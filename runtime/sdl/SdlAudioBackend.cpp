@@ -1,0 +1,123 @@
+#include "SdlAudioBackend.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "rt/Log.hpp"
+#include "rt/Math.hpp"
+
+namespace rt::sdl {
+
+namespace {
+constexpr int kChannels = 32;
+}
+
+struct SdlAudioBackend::Impl {
+    struct Tone {
+        std::vector<Sint16> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
+    int rate = 44100;
+    int outChannels = 2;
+    std::map<std::pair<std::string, bool>, Tone> tones;
+    int channelVoice[kChannels] = {};
+    int nextVoice = 1;
+
+    ~Impl() {
+        Mix_HaltChannel(-1);
+        for (auto& [k, t] : tones) Mix_FreeChunk(t.chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* tone(const std::string& clip, bool loop) {
+        auto key = std::make_pair(clip, loop);
+        if (auto it = tones.find(key); it != tones.end()) return it->second.chunk;
+        const double f = SdlAudioBackend::toneFrequency(clip);
+        // A loop is a whole number of periods long so that it repeats without a click.
+        const double seconds = loop ? std::round(f) / f : 0.18;
+        const int frames = int(seconds * rate);
+        Tone t;
+        t.samples.resize(std::size_t(frames) * std::size_t(outChannels));
+        for (int i = 0; i < frames; ++i) {
+            const double time = double(i) / rate;
+            double env = loop ? 0.25 : 0.35 * std::exp(-time * 18.0);
+            if (!loop && i < 64) env *= i / 64.0;
+            const auto v = Sint16(std::lround(env * 32767.0 * std::sin(2.0 * M_PI * f * time)));
+            for (int c = 0; c < outChannels; ++c) t.samples[std::size_t(i) * std::size_t(outChannels) + std::size_t(c)] = v;
+        }
+        t.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(t.samples.data()), Uint32(t.samples.size() * sizeof(Sint16)));
+        Mix_Chunk* c = t.chunk;
+        tones.emplace(std::move(key), std::move(t));  // the vector's buffer does not move
+        return c;
+    }
+};
+
+double SdlAudioBackend::toneFrequency(const std::string& clip) {
+    // Pentatonic steps over two octaves from A3: names hash to pleasant, distinct pitches.
+    static constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
+    const std::size_t h = std::hash<std::string>{}(clip);
+    return 220.0 * std::pow(2.0, kSteps[h % 10] / 12.0);
+}
+
+SdlAudioBackend::SdlAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlAudioBackend::~SdlAudioBackend() = default;
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        rt::logWarning(std::string("no audio: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        rt::logWarning(std::string("no audio: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    Uint16 format = 0;
+    Mix_QuerySpec(&impl->rate, &format, &impl->outChannels);
+    if (format != AUDIO_S16SYS || impl->outChannels < 1) {
+        rt::logWarning("no audio: the device does not take 16-bit samples");
+        return nullptr;  // Impl's destructor closes the device
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(std::move(impl)));
+}
+
+int SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
+    if (clip.empty()) return 0;
+    Mix_Chunk* chunk = impl_->tone(clip, loop);
+    if (!chunk) return 0;
+    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return 0;
+    Mix_Volume(ch, int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    const int voice = impl_->nextVoice++;
+    impl_->channelVoice[ch] = voice;
+    return voice;
+}
+
+void SdlAudioBackend::stop(int voice) {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (impl_->channelVoice[ch] == voice) {
+            Mix_HaltChannel(ch);
+            impl_->channelVoice[ch] = 0;
+        }
+}
+
+bool SdlAudioBackend::isPlaying(int voice) const {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (impl_->channelVoice[ch] == voice) return Mix_Playing(ch) != 0;
+    return false;
+}
+
+void SdlAudioBackend::setVolume(int voice, float volume) {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (impl_->channelVoice[ch] == voice) Mix_Volume(ch, int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+}
+
+}  // namespace rt::sdl
