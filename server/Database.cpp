@@ -61,7 +61,7 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-Database::Database(const std::string& path, Sync sync) : path_(path) {
+Database::Database(const std::string& path, Sync sync) : path_(path), sync_(sync) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -76,6 +76,7 @@ Database::Database(const std::string& path, Sync sync) : path_(path) {
         execute(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         execute("PRAGMA foreign_keys=ON");
         execute("PRAGMA busy_timeout=5000");
+        execute("PRAGMA journal_size_limit=67108864");
     } catch (const DatabaseError& e) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -84,14 +85,15 @@ Database::Database(const std::string& path, Sync sync) : path_(path) {
 }
 
 Database::~Database() {
+    stopCheckpoints();
     cache_.clear();
     if (db_) sqlite3_close(db_);
 }
 
-Statement& Database::statement(std::string_view sql) {
-    auto it = cache_.find(std::string(sql));
+Statement& Database::statement(const char* sql) {
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
-        it = cache_.emplace(std::string(sql), std::make_unique<Statement>(db_, sql)).first;
+        it = cache_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
     } else {
         it->second->reset();
     }
@@ -106,6 +108,49 @@ void Database::execute(const char* sql) {
         sqlite3_free(error);
         throw DatabaseError(reason);
     }
+}
+
+void Database::checkpointInBackground(std::chrono::milliseconds period) {
+    if (checkpointer_.joinable()) return;
+    sqlite3* conn = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string reason = conn ? sqlite3_errmsg(conn) : "out of memory";
+        sqlite3_close(conn);
+        throw DatabaseError("cannot open database " + path_ + " for checkpoints: " + reason);
+    }
+    sqlite3_exec(conn, sync_ == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                 nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(conn, 5000);
+    execute("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this, conn, period] {
+        // Frames in the journal above which it is made to start over (16 MiB of 4 KiB pages).
+        constexpr int kRestartFrames = 4096;
+        std::unique_lock lock(checkpointMutex_);
+        while (!closing_) {
+            checkpointWake_.wait_for(lock, period);
+            lock.unlock();
+            int frames = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+            // Under steady writing a passive checkpoint never catches up with the end of the
+            // journal, so the journal would only grow. Now and then the writer is held back for
+            // the few frames still to copy and the journal restarts from its beginning.
+            if (frames > kRestartFrames)
+                sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            lock.lock();
+        }
+        sqlite3_close(conn);
+    });
+}
+
+void Database::stopCheckpoints() {
+    if (!checkpointer_.joinable()) return;
+    {
+        std::lock_guard lock(checkpointMutex_);
+        closing_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
 }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }

@@ -13,6 +13,8 @@
 //   and its bindings cleared, ready to bind.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -84,22 +87,34 @@ public:
         }
     }
 
-    Statement& statement(std::string_view sql);
+    // `sql` must be a string literal (or outlive the database): statements are cached by address.
+    Statement& statement(const char* sql);
     // Runs fixed SQL without parameters (schema and pragmas only).
     void execute(const char* sql);
     std::int64_t lastInsertId() const;
+    // Moves checkpoints off the writer: a thread of its own copies committed pages into the
+    // database file every `period` (passive checkpoints never block a writer); when the journal
+    // has grown past 16 MiB it holds the writer back for the little left to copy and lets the
+    // journal start over. Durability of commits does not depend on checkpoints.
+    void checkpointInBackground(std::chrono::milliseconds period);
     const std::string& path() const { return path_; }
 
 private:
+    void stopCheckpoints();
     void begin();
     void commit();
     void rollback();
 
     std::string path_;
+    Sync sync_;
     sqlite3* db_ = nullptr;
     std::mutex writer_;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> cache_;
     std::vector<Statement*> touched_;  // statements used in the open transaction
+    std::thread checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool closing_ = false;
 };
 
 }  // namespace orvanta::server

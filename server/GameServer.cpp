@@ -131,13 +131,17 @@ GameServer::GameServer(ServerConfig config)
     : config_(std::move(config)),
       db_(config_.databasePath, config_.sync),
       store_(db_),
-      bounds_(WinBounds::load(config_.assetsRoot)) {}
+      bounds_(WinBounds::load(config_.assetsRoot)) {
+    db_.checkpointInBackground(std::chrono::milliseconds(100));
+}
 
 GameServer::GameServer(ServerConfig config, WinBounds bounds)
     : config_(std::move(config)),
       db_(config_.databasePath, config_.sync),
       store_(db_),
-      bounds_(std::move(bounds)) {}
+      bounds_(std::move(bounds)) {
+    db_.checkpointInBackground(std::chrono::milliseconds(100));
+}
 
 GameServer::~GameServer() = default;
 
@@ -321,8 +325,13 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     std::string error;
     if (!fromJson(http.body, req, &error)) return failure(400, error);
 
-    return db_.transaction([&]() -> HttpResponse {
-        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+    // The reply is written out after the transaction, so the writer lock covers the booking only.
+    bool forbidden = false;
+    SpinResponse reply = db_.transaction([&]() -> SpinResponse {
+        if (!ownsAccount(http.token, req.user_id)) {
+            forbidden = true;
+            return {};
+        }
         Account account = *store_.account(req.user_id);
         const Title* title = findTitle(req.slot_id);
         const bool isSlot = title && title->isSlot();
@@ -331,7 +340,7 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
         auto refuse = [&](const char* status, const std::string& why) {
             spdlog::warn("spin refused with status {} (user {}, slot {}, bet {}, win {}): {}",
                          status, req.user_id, req.slot_id, req.bet, req.win, why);
-            return json(200, toJson(stateReply(status, account, http.token, state)));
+            return stateReply(status, account, http.token, state);
         };
         if (!isSlot) return refuse("404", "no slot title has this id");
         if (title->unlockLevel > account.level)
@@ -416,8 +425,10 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
 
         fillUser(r.data.spin.userData, account, http.token, o);
         fillFreeSpins(r.data.spin.freeSpins, next);
-        return json(200, toJson(r));
+        return r;
     });
+    if (forbidden) return failure(403);
+    return json(200, toJson(reply));
 }
 
 }  // namespace orvanta::server

@@ -1,0 +1,148 @@
+// orvanta-loadgen: drives a running game server with many concurrent keep-alive clients, each a
+// signed-in device booking spins one after another, and reports spins booked per second and the
+// latency distribution. It also checks that every balance moved exactly by bets, wins and level
+// rewards.
+#include "net/records/Requests.hpp"
+#include "net/records/Responses.hpp"
+#include "server/AuthKey.hpp"
+#include "server/HttpClient.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace orvanta::server;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8084;
+    int clients = 32;
+    int spins = 1000;
+    int slot = 1;
+    std::int64_t bet = 10;
+    std::string devicePrefix = "loadgen";
+};
+
+struct ClientResult {
+    std::vector<double> latenciesMs;
+    int booked = 0;
+    int refused = 0;
+    bool balanceOk = true;
+    std::string error;
+};
+
+void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult& out) {
+    const std::string device = o.devicePrefix + "-" + std::to_string(index);
+    const HttpClient::Headers headers{
+        {"Token", device},
+        {"Authorization", authorisationHeader(KeyMaterial::fromBuildSettings(), device)}};
+    try {
+        HttpClient http(o.host, static_cast<std::uint16_t>(o.port));
+        LoginRequest login;
+        login.phone_id = device;
+        LoginResponse signedIn;
+        auto reply = http.post("/api/auth/usersignin", toJson(login), headers);
+        if (reply.status != 200 || !fromJson(reply.body, signedIn) || signedIn.status != "200") {
+            out.error = "sign-in failed with HTTP " + std::to_string(reply.status);
+            return;
+        }
+        std::int64_t balance = std::stoll(signedIn.data.totalMoney);
+        SpinRequest spin;
+        spin.user_id = signedIn.data.user_id;
+        spin.slot_id = o.slot;
+        spin.bet = o.bet;
+        spin.extras_data = "[[12,13,14],[3,4,5],[40,41,0],[7,8,9],[22,23,24]]";
+        out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < o.spins; ++i) {
+            spin.win = (i % 4 == 0) ? 2 * o.bet : 0;
+            const std::string body = toJson(spin);
+            const auto start = Clock::now();
+            auto r = http.post("/api/slots/spin", body, headers);
+            out.latenciesMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            SpinResponse s;
+            if (r.status != 200 || !fromJson(r.body, s)) {
+                out.error = "spin failed with HTTP " + std::to_string(r.status);
+                return;
+            }
+            if (s.status != "200") {
+                ++out.refused;
+                continue;
+            }
+            ++out.booked;
+            balance += spin.win - o.bet;
+            if (std::stoll(s.data.spin.userData.money) != balance) out.balanceOk = false;
+            for (const auto& add : s.data.spin.userData.money_to_add) balance += add.coins;
+            if (balance < o.bet) break;
+        }
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Load generator for orvanta-server: concurrent keep-alive clients booking spins"};
+    app.add_option("--host", o.host, "Server address")->capture_default_str();
+    app.add_option("--port", o.port, "Server port")->capture_default_str();
+    app.add_option("--clients", o.clients, "Concurrent clients (one thread and connection each)")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--spins", o.spins, "Spins per client")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--slot", o.slot, "Slot id to spin")->capture_default_str();
+    app.add_option("--bet", o.bet, "Bet per spin in coins")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--device-prefix", o.devicePrefix, "Device ids are <prefix>-<n>")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    std::vector<ClientResult> results(static_cast<std::size_t>(o.clients));
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (int i = 0; i < o.clients; ++i)
+        threads.emplace_back(runClient, std::cref(o), i, std::ref(go), std::ref(results[static_cast<std::size_t>(i)]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let every client sign in
+    const auto start = Clock::now();
+    go = true;
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::vector<double> all;
+    int booked = 0, refused = 0, failed = 0, drifted = 0;
+    for (auto& r : results) {
+        all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+        booked += r.booked;
+        refused += r.refused;
+        if (!r.error.empty()) {
+            ++failed;
+            std::fprintf(stderr, "client failed: %s\n", r.error.c_str());
+        }
+        if (!r.balanceOk) ++drifted;
+    }
+    std::printf("clients %d, spins booked %d (refused %d), clients failed %d, in %.2f s\n",
+                o.clients, booked, refused, failed, seconds);
+    std::printf("spins/s %.0f\n", seconds > 0 ? booked / seconds : 0.0);
+    const double p50 = percentile(all, 0.50), p90 = percentile(all, 0.90), p99 = percentile(all, 0.99),
+                 pmax = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+    std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", p50, p90, p99, pmax);
+    std::printf("balances: %s\n", drifted == 0 ? "every reply matched bets, wins and rewards"
+                                              : "MISMATCH in some clients");
+    return (failed == 0 && drifted == 0) ? 0 : 1;
+}
