@@ -282,7 +282,9 @@ RunResult run(const RunOptions& options, Combiner& combiner) {
     if (!combiner.printing()) quiet.emplace(sink);
 
     CasinoFunc engine0(static_cast<int32_t>(options.seed));
-    if (!combiner.printing()) engine0.setLogSink([](const std::string&) {});
+    // The set-up messages belong to the report: same stream, same order.
+    std::ostream& report = simulation::out();
+    engine0.setLogSink([&report](const std::string& line) { report << line << "\n"; });
     {
         ParallelDriver driver(options, combiner, result);
         simulation::ScopedDriver scoped(driver);

@@ -52,9 +52,7 @@ TEST(Runner, OneThreadPlaysExactlyTheBuiltInLoop) {
         engine.setLogSink([&out](const std::string& line) { out << line << "\n"; });
         engine.SetupGame(s, true);
     }
-    const std::string builtIn = out.str();
-    ASSERT_NE(builtIn.find("Games\t"), std::string::npos);
-    EXPECT_EQ(viaRunner.text, builtIn.substr(builtIn.find("Games\t")));
+    EXPECT_EQ(viaRunner.text, out.str());
 }
 
 TEST(Runner, StreamsMergeIntoTheRunExactly) {
