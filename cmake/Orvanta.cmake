@@ -41,9 +41,15 @@ function(orv_gtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # gtest_discover_tests quotes every element of a property list on its own, so list-valued
+  # properties cannot pass through it: the environment comes from a launcher prefix (used for
+  # discovery and for every run), and several labels join into one ("engine-sanitized"), which
+  # `ctest -L engine` still selects.
+  list(JOIN T_LABELS "-" T_LABELS)
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR};SDL_AUDIODRIVER=dummy")
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt, in name order,
