@@ -27,6 +27,11 @@ constexpr int64_t kMaxTailGames = 100000000;
 
 class NoCombiner : public Combiner {};
 
+// One cache line per stream, so that the streams' game counters never share one.
+struct alignas(64) PaddedCounter {
+    std::atomic<int64_t> value{0};
+};
+
 // Snapshots of one stream at the progress checkpoints, handed to the printing thread in order.
 class SnapshotQueue {
 public:
@@ -183,7 +188,7 @@ public:
         std::vector<CasinoFunc*> engines{&engine0};
         std::vector<std::unique_ptr<SnapshotQueue>> queues;
         for (int32_t t = 0; t < threads; ++t) queues.push_back(verbose ? std::make_unique<SnapshotQueue>() : nullptr);
-        std::vector<std::atomic<int64_t>> done(static_cast<size_t>(threads));
+        std::vector<PaddedCounter> done(static_cast<size_t>(threads));
         std::vector<RoundStats> rounds(static_cast<size_t>(threads));
         std::vector<SlotFunc::models::EngineStatistics> statistics(static_cast<size_t>(threads));
         std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
@@ -195,7 +200,7 @@ public:
             localGames,
             [&done] {
                 int64_t sum = 0;
-                for (const auto& d : done) sum += d.load(std::memory_order_relaxed);
+                for (const auto& d : done) sum += d.value.load(std::memory_order_relaxed);
                 return sum;
             },
             options_.progressBar && combiner_.printing());
@@ -205,7 +210,7 @@ public:
                 CasinoFunc& e = *engines[t];
                 if (t > 0) quietSetup(e, options_.settings);
                 seedStream(e, options_.seed, plans[t].stream, plans[t].allStreams);
-                StreamPlayer player(e, plans[t], queues[t].get(), done[t], abort);
+                StreamPlayer player(e, plans[t], queues[t].get(), done[t].value, abort);
                 rounds[t] = player.play();
                 statistics[t] = e.getStatistics();
             } catch (...) {
