@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -106,6 +107,13 @@ void FileCredentialStore::write() const {
     if (ok) err = errno;
     ::unlink(tmp.c_str());
     throw std::runtime_error("credential store " + path_ + ": " + std::strerror(err));
+  }
+  // The rename itself is durable only once the folder is flushed.
+  std::string folder = std::filesystem::path(path_).parent_path().string();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
 }
 

@@ -239,3 +239,34 @@ TEST(LocalPermissions, GrantedByDefaultAndScriptable) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "TempDir.hpp"
+#include "platform/Log.hpp"
+#include "platform/Services.hpp"
+
+namespace {
+
+TEST(Services, DesktopServicesKeepStateInTheDataFolderAndPumpTheProviders) {
+  platform::test::TempDir dir;
+  std::string deviceId;
+  {
+    auto services = platform::Services::openDesktop(dir.file("data"), {});
+    deviceId = services->device().uniqueId;
+    services->prefs().setInt("UserId", 12);
+    services->credentials().set("Token", "t");
+    bool watched = false;
+    services->rewardedVideo().play([&](bool w) { watched = w; });
+    services->pump();
+    EXPECT_TRUE(watched);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.file("data/logs")));
+  auto again = platform::Services::openDesktop(dir.file("data"), {});
+  EXPECT_EQ(again->device().uniqueId, deviceId);
+  EXPECT_EQ(again->prefs().getInt("UserId"), 12);
+  EXPECT_EQ(again->credentials().get("Token"), "t");
+  platform::initLogging({});  // release the log files before the folder goes
+}
+
+}  // namespace
