@@ -209,9 +209,16 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
     staged.wildInLineMultiplier = summaryValue(7);
     staged.freeGamesMultiplier = summaryValue(8);
     staged.maxScattersOnScreen = summaryValue(9);
-    if (staged.reels < 1) throw SetupError("Summary", 0, "the number of reels must be at least 1");
-    if (staged.rows < 1) throw SetupError("Summary", 1, "the number of rows must be at least 1");
-    if (staged.lines < 0) throw SetupError("Summary", 2, "the number of paylines must not be negative");
+    // Bounds far beyond any screen keep a damaged Summary from asking for gigabytes.
+    if (staged.reels < 1 || staged.reels > kMaxReels) {
+        throw SetupError("Summary", 0, "the number of reels must lie between 1 and " + std::to_string(kMaxReels));
+    }
+    if (staged.rows < 1 || staged.rows > kMaxRows) {
+        throw SetupError("Summary", 1, "the number of rows must lie between 1 and " + std::to_string(kMaxRows));
+    }
+    if (staged.lines < 0 || staged.lines > kMaxLines) {
+        throw SetupError("Summary", 2, "the number of paylines must lie between 0 and " + std::to_string(kMaxLines));
+    }
     if (staged.symbols < 1) throw SetupError("Summary", 3, "the number of symbols must be at least 1");
     if (staged.maxScattersOnScreen < 0 || staged.maxScattersOnScreen > staged.reels) {
         throw SetupError("Summary", 9, "maxScattersOnScreen must lie between 0 and the number of reels");
@@ -259,6 +266,13 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
 
     // Lines.
     const Sheet lineSheet = getDataFromCSVToArr("Lines");
+    if (!staged.settings.allLines && staged.lines > 0 &&
+        (rows + 1) * static_cast<size_t>(staged.lines - 1) + rows > lineSheet.size()) {
+        size_t missing = lineSheet.size();  // the first payline row the sheet lacks
+        if (missing % (rows + 1) == rows) ++missing;
+        throw SetupError("Lines", static_cast<int32_t>(missing),
+                         "the sheet is too short for " + std::to_string(staged.lines) + " paylines");
+    }
     staged.lineTable.assign(static_cast<size_t>(staged.lines), std::vector<int32_t>(reels, 0));
     if (!staged.settings.allLines) {
         for (size_t i = 0; i < static_cast<size_t>(staged.lines); ++i) {

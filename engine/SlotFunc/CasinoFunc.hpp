@@ -75,6 +75,9 @@ using ScatterTable = std::vector<std::array<int64_t, 3>>;
 
 class CasinoFunc {
 public:
+    // Limits of a game definition; a Summary beyond them fails set-up.
+    static constexpr int32_t kMaxReels = 100, kMaxRows = 100, kMaxLines = 10000;
+
     CasinoFunc();
     // The engine's MT19937 seeded with `seed` (the default constructor seeds it from the clock).
     explicit CasinoFunc(int32_t seed);
@@ -87,7 +90,8 @@ public:
     // SetupError (sheet, row, reason) for a missing sheet, a Summary of fewer than ten rows, an
     // empty strip sheet name, a Symbols row with fewer than three cells, a Paytable row with fewer
     // cells than reels, a Lines sheet too short for its paylines, a Summary with no reels, rows or
-    // symbols or with maxScattersOnScreen outside 0..reels. On failure nothing changes.
+    // symbols or beyond kMaxReels/kMaxRows/kMaxLines, or with maxScattersOnScreen outside
+    // 0..reels. On failure nothing changes.
     void SetupGame(const CasinoSettings& casinoSettingsLocal, bool debug);
     bool isSetUp() const { return setUp_; }
     const CasinoSettings& getGameSettings() const { return casinoSettings; }

@@ -1,5 +1,6 @@
 // Payline and all-ways evaluation.
 #include <algorithm>
+#include <climits>
 
 #include "SlotFunc/CasinoFunc.hpp"
 
@@ -168,7 +169,9 @@ int64_t CasinoFunc::allWaysWin(const View& v, GameStatisticsList& statistics, bo
             if (r == 0 && record.symbolWaysExistsInReels == 0) {
                 record.symbolWaysExistsInReels = n;
             } else {
-                record.symbolWaysExistsInReels *= n;
+                // Saturates instead of overflowing on screens with very many ways.
+                const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
+                record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
             }
             ++record.totalRowsContainingTheCurrentSymbol;
             record.symbolsInsideReelsCount.push_back(n);
