@@ -380,6 +380,16 @@ void CasinoFunc::rebuildCaches() {
     wildList_.assign(WILD_INDICES.begin(), WILD_INDICES.end());
     wildScatterList_.assign(WILD_SCATTER_INDICES.begin(), WILD_SCATTER_INDICES.end());
 
+    // Pays by count: row reels - n of the paytable holds the pay of n symbols.
+    paySymbols_ = static_cast<int64_t>(symbols);
+    payRows_ = static_cast<int32_t>(reels);
+    payByCount_.assign((reels + 1) * symbols, 0);
+    for (size_t n = 0; n <= reels; ++n) {
+        if (reels - n >= paytable.size()) continue;
+        const auto& row = paytable[reels - n];
+        for (size_t sym = 0; sym < symbols && sym < row.size(); ++sym) payByCount_[n * symbols + sym] = row[sym];
+    }
+
     // Buffers sized once, so that a game step never allocates.
     const size_t lineCount = lines.size();
     const size_t scatterRows = scatterSet_.size();
@@ -479,18 +489,6 @@ std::vector<int32_t>& CasinoFunc::nextWinnersList() {
 
 std::vector<int64_t> CasinoFunc::emptyLineLong(int64_t size) {
     return std::vector<int64_t>(static_cast<size_t>(std::max<int64_t>(size, 0)), NO_SYMBOL_INDEX);
-}
-
-int64_t CasinoFunc::pay(int32_t count, int64_t symbol) const {
-    const int32_t row = numberOfReels - count;
-    if (symbol < 0 || row < 0 || static_cast<size_t>(row) >= paytable.size()) return 0;
-    const auto& payRow = paytable[static_cast<size_t>(row)];
-    if (static_cast<size_t>(symbol) >= payRow.size()) return 0;
-    return payRow[static_cast<size_t>(symbol)];
-}
-
-bool CasinoFunc::isScatterSetMember(int64_t s) const {
-    return s >= 0 && s < classCount_ && scatterSlotOf_[static_cast<size_t>(s)] >= 0;
 }
 
 // ---- special data and the expanding symbol ------------------------------------------------------

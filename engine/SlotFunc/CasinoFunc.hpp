@@ -239,6 +239,8 @@ public:
     void runSimulation();
 
     // ---- state (read freely; writes are for tools and tests and must keep the shapes) ----------
+    // After changing the definition (class sets, paytable, lines, strips) call initialise(): the
+    // engine evaluates from lookup tables built there.
     CasinoSettings casinoSettings;
     bool debug = false;
 
@@ -304,17 +306,29 @@ private:
     void shapeReel(int32_t reel, int32_t target, int32_t draw, const std::vector<int32_t>& strip);
     int64_t paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
     int64_t allWaysWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
-    bool isScatter(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kScatter); }
-    bool isWild(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWild); }
-    bool isWildScatter(int64_t s) const { return s >= 0 && s < classCount_ && (symbolClass_[s] & kWildScatter); }
-    bool isScatterSetMember(int64_t s) const;
+    uint8_t classOf(int64_t s) const {
+        return static_cast<uint64_t>(s) < static_cast<uint64_t>(classCount_) ? symbolClass_[static_cast<size_t>(s)] : 0;
+    }
+    bool isScatter(int64_t s) const { return classOf(s) & kScatter; }
+    bool isWild(int64_t s) const { return classOf(s) & kWild; }
+    bool isWildScatter(int64_t s) const { return classOf(s) & kWildScatter; }
+    bool isScatterSetMember(int64_t s) const {
+        return static_cast<uint64_t>(s) < static_cast<uint64_t>(classCount_) && scatterSlotOf_[static_cast<size_t>(s)] >= 0;
+    }
+    // The pay of `count` symbols (paytable[reels - count][symbol]); 0 outside the table.
+    int64_t pay(int32_t count, int64_t symbol) const {
+        if (static_cast<uint32_t>(count) > static_cast<uint32_t>(payRows_) ||
+            static_cast<uint64_t>(symbol) >= static_cast<uint64_t>(paySymbols_)) {
+            return 0;
+        }
+        return payByCount_[static_cast<size_t>(count) * static_cast<size_t>(paySymbols_) + static_cast<size_t>(symbol)];
+    }
     void newSpinData();
     void normaliseReelsStops();
     bool shapingApplies(int32_t draw) const;
     int32_t shapingTarget(int32_t draw) const;
     void bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
                      StatisticsTable& money, StatisticsTable& hits);
-    int64_t pay(int32_t count, int64_t symbol) const;
     void log(const std::string& line);
 
     static constexpr uint8_t kScatter = 1, kWild = 2, kWildScatter = 4, kExtend = 8;
@@ -328,6 +342,9 @@ private:
 
     // Derived from the class sets (rebuilt by initialise()).
     std::vector<uint8_t> symbolClass_;
+    std::vector<int64_t> payByCount_;  // [count][symbol], flattened
+    int32_t payRows_ = -1;             // the largest count in payByCount_
+    int64_t paySymbols_ = 0;
     int64_t classCount_ = 0;
     std::vector<int64_t> scatterSet_;  // WILD_SCATTER_INDICES when it has members, else SCATTER_INDICES
     std::vector<int32_t> scatterSlotOf_;  // per symbol: its position in scatterSet_, or -1

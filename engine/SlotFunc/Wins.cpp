@@ -21,10 +21,9 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
     int64_t total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::vector<int32_t>& line = lines[i];
-        for (size_t r = 0; r < reels; ++r) {
-            const int64_t symbol = v[r][static_cast<size_t>(line[r])];
-            leftLine_[r] = symbol;
-            rightLine_[reels - 1 - r] = symbol;
+        for (size_t r = 0; r < reels; ++r) leftLine_[r] = v[r][static_cast<size_t>(line[r])];
+        if (bothWays) {
+            for (size_t r = 0; r < reels; ++r) rightLine_[reels - 1 - r] = leftLine_[r];
         }
         const int64_t left = lineWin(leftLine_, statistics, static_cast<int32_t>(i));
         if (left >= 1) {
@@ -70,8 +69,13 @@ std::array<int64_t, 3> CasinoFunc::wildLineWin(const std::vector<int64_t>& line)
 
 int64_t CasinoFunc::lineWin(std::vector<int64_t>& line, GameStatisticsList& statistics, int32_t index) {
     const size_t n = line.size();
-    if (n == 0 || isScatter(line[0])) return 0;
-    const std::array<int64_t, 3> bestWild = wildLineWin(line);
+    if (n == 0) return 0;
+    const uint8_t firstClass = classOf(line[0]);
+    if (firstClass & kScatter) return 0;
+    // The pure wild run matters only for a line that starts with a member of the wild set.
+    const bool wildStart = (firstClass & (wildScatterList_.empty() ? kWild : kWildScatter)) != 0;
+    const std::array<int64_t, 3> bestWild =
+        wildStart ? wildLineWin(line) : std::array<int64_t, 3>{NO_SYMBOL_INDEX, 0, 0};
 
     int64_t symbol = line[0];
     for (size_t j = 0; j < n; ++j) {

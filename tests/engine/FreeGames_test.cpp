@@ -47,6 +47,7 @@ TEST(Scatter, PaysCountsAndMarks) {
     // A count that pays nothing leaves the table empty and starts nothing.
     auto quiet = game(&CasinoSettings::flintSpray);
     quiet->paytable[2][S] = 0;
+    quiet->initialise();
     setView(*quiet, scatters(3));
     ScatterTable none(1, {0, 0, 0});
     EXPECT_EQ(quiet->scatterWin(quiet->view, none), 0);
@@ -62,6 +63,8 @@ TEST(Scatter, GildedMaidenReadsFromTheTopOfThePaytable) {
     ScatterTable table(1, {0, 0, 0});
     EXPECT_EQ(e->scatterWin(e->view, table), e->paytable[3][S]);  // row 3 from the top, no bet
     e->paytable[3][S] = 7;
+    e->initialise();
+    setView(*e, scatters(3));
     EXPECT_EQ(e->scatterWin(e->view, table), 7);
 }
 
