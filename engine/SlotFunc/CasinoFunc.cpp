@@ -369,6 +369,15 @@ void CasinoFunc::rebuildCaches() {
     mark(WILD_INDICES, kWild);
     mark(WILD_SCATTER_INDICES, kWildScatter);
     mark(EXTEND_WILD_INDICES, kExtend);
+    // A payline cell takes the line's symbol when it is in both wild sets, an empty set counting as
+    // containing everything; with neither set every non-scatter cell does.
+    allSubstitute_ = WILD_INDICES.empty() && WILD_SCATTER_INDICES.empty();
+    for (size_t sym = 0; sym < symbols; ++sym) {
+        const uint8_t c = symbolClass_[sym];
+        const bool inWild = WILD_INDICES.empty() || (c & kWild);
+        const bool inWildScatter = WILD_SCATTER_INDICES.empty() || (c & kWildScatter);
+        if (!(c & kScatter) && inWild && inWildScatter) symbolClass_[sym] |= kSubstitute;
+    }
     const std::set<int64_t>& scatterSet = WILD_SCATTER_INDICES.empty() ? SCATTER_INDICES : WILD_SCATTER_INDICES;
     scatterSet_.assign(scatterSet.begin(), scatterSet.end());
     scatterSlotOf_.assign(symbols, -1);
@@ -415,7 +424,12 @@ void CasinoFunc::rebuildCaches() {
     seenMark_.assign(symbols, 0);
     seenEpoch_ = 0;
     scatterPositions.clear();
-    for (int64_t s : scatterSet_) scatterPositions[s].reserve(reels * rows);
+    scatterListOf_.clear();
+    for (int64_t s : scatterSet_) {
+        std::vector<int64_t>& list = scatterPositions[s];
+        list.reserve(reels * rows);
+        scatterListOf_.push_back(&list);
+    }
     animatePool_.assign(reels, std::vector<int64_t>(rows, -1));
     spinData.animateSymbolsView.reserve(reels);
 }

@@ -202,6 +202,7 @@ public:
     // `line` is modified (substitution, NO_SYMBOL_INDEX after the winning run).
     int64_t lineWin(std::vector<int64_t>& line, GameStatisticsList& statistics, int32_t index);
     std::array<int64_t, 3> wildLineWin(const std::vector<int64_t>& line) const;
+    std::array<int64_t, 3> wildLineWin(const int64_t* line, size_t n) const;
     int32_t itemExistsInArray(int32_t reel, const std::vector<int64_t>& array, int64_t valueToCheck,
                               SymbolsAllLines& symbolsAllLines) const;
     void addGameStatistics(GameStatisticsList& statistics, int32_t index, int64_t number, int64_t symbol,
@@ -331,7 +332,21 @@ private:
                      StatisticsTable& money, StatisticsTable& hits);
     void log(const std::string& line);
 
-    static constexpr uint8_t kScatter = 1, kWild = 2, kWildScatter = 4, kExtend = 8;
+    static constexpr uint8_t kScatter = 1, kWild = 2, kWildScatter = 4, kExtend = 8, kSubstitute = 16;
+
+    // One payline evaluation on `n` cells: the win and the length of the symbol run, with the
+    // statistics entry added; the cells are not changed (lineWin writes the run back).
+    struct LineResult {
+        int64_t win;
+        int64_t symbol;
+        int32_t run;
+        bool evaluated;  // false: a scatter leads, nothing was added
+    };
+    LineResult evaluateLine(const int64_t* cells, size_t n, GameStatisticsList& statistics, int32_t index) const;
+    bool substitutes(int64_t s) const {
+        return allSubstitute_ ? !(classOf(s) & kScatter) : (classOf(s) & kSubstitute) != 0;
+    }
+    bool allSubstitute_ = false;  // no wild of either kind: every non-scatter cell substitutes
 
     bool setUp_ = false;
     std::string assetsRoot_;
@@ -356,6 +371,7 @@ private:
     View noCellsScratch_, modifiedScratch_, substitutionScratch_;
     std::vector<std::vector<int64_t>> animatePool_;
     std::vector<int64_t> leftLine_, rightLine_, lineScratch_;
+    std::vector<std::vector<int64_t>*> scatterListOf_;  // per scatter slot, its list in scatterPositions
     GameStatisticsList statistics_, throwawayStatistics_;
     ScatterTable scatterTable_, collapseScatterTable_;
     SymbolsAllLinesMap allLinesMap_;

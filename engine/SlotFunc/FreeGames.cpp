@@ -11,15 +11,21 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
     const size_t slots = scatterSet_.size();
     if (statistics.size() < slots) statistics.resize(slots, {0, 0, 0});
     if (numberOFScattersInCurrentSpin.size() < slots) numberOFScattersInCurrentSpin.resize(slots, {0, 0, 0});
-    for (auto& entry : scatterPositions) entry.second.clear();
-    for (int64_t s : scatterSet_) scatterPositions[s];  // every scatter symbol has its (maybe empty) list
+    if (scatterListOf_.size() != slots || scatterPositions.size() != slots) {
+        // Someone replaced the map: give every scatter symbol its list again.
+        scatterPositions.clear();
+        scatterListOf_.clear();
+        for (int64_t s : scatterSet_) scatterListOf_.push_back(&scatterPositions[s]);
+    }
+    for (std::vector<int64_t>* list : scatterListOf_) list->clear();
     std::fill(scatterCounts_.begin(), scatterCounts_.end(), 0);
     scatterCounts_.resize(slots, 0);
     for (size_t r = 0; r < v.size(); ++r) {
         for (int64_t s : v[r]) {
             if (!isScatterSetMember(s)) continue;
-            ++scatterCounts_[static_cast<size_t>(scatterSlotOf_[static_cast<size_t>(s)])];
-            scatterPositions[s].push_back(static_cast<int64_t>(r));
+            const auto slotOfS = static_cast<size_t>(scatterSlotOf_[static_cast<size_t>(s)]);
+            ++scatterCounts_[slotOfS];
+            scatterListOf_[slotOfS]->push_back(static_cast<int64_t>(r));
         }
     }
     const size_t reels = static_cast<size_t>(numberOfReels);

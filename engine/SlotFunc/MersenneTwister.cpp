@@ -33,16 +33,6 @@ void MersenneTwister::regenerate() {
     _mti = 0;
 }
 
-uint32_t MersenneTwister::GenerateUInt32() {
-    if (_mti >= N) regenerate();
-    uint32_t y = _mt[_mti++];
-    y ^= temperingShiftU(y);
-    y ^= temperingShiftS(y) & TemperingMaskB;
-    y ^= temperingShiftT(y) & TemperingMaskC;
-    y ^= temperingShiftL(y);
-    return y;
-}
-
 double MersenneTwister::compute53BitRandom(double translate, double scale) {
     const uint64_t a = GenerateUInt32() >> 5;
     const uint64_t b = GenerateUInt32() >> 6;
@@ -51,16 +41,12 @@ double MersenneTwister::compute53BitRandom(double translate, double scale) {
 
 double MersenneTwister::NextDouble() { return compute53BitRandom(0.0, 1.0 / 9007199254740992.0); }
 
-int64_t MersenneTwister::nextInclusive(int64_t maxValue) {
-    if (maxValue < 0) throw std::out_of_range("MersenneTwister::Next: maxValue must not be negative");
-    if (maxValue <= 1) return 0;
-    // maxValue + 1 is taken in 64 bits, so Next(2147483647) stays within 0 .. 2147483647.
-    return static_cast<int64_t>(std::floor(NextDouble() * static_cast<double>(maxValue + 1)));
+void MersenneTwister::throwNegative() {
+    throw std::out_of_range("MersenneTwister::Next: maxValue must not be negative");
 }
 
 int32_t MersenneTwister::Next() { return static_cast<int32_t>(nextInclusive(2147483647)); }
 
-int32_t MersenneTwister::Next(int32_t maxValue) { return static_cast<int32_t>(nextInclusive(maxValue)); }
 
 int32_t MersenneTwister::Next(int32_t minValue, int32_t maxValue) {
     const int64_t range = static_cast<int64_t>(maxValue) - minValue;

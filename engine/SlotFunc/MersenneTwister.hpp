@@ -26,13 +26,21 @@ public:
     // Next(2147483647): 0 .. 2147483647.
     int32_t Next() override;
     // 0 .. maxValue inclusive; 0 or 1 gives 0 without a draw; negative throws std::out_of_range.
-    int32_t Next(int32_t maxValue) override;
+    int32_t Next(int32_t maxValue) override { return static_cast<int32_t>(nextInclusive(maxValue)); }
     // minValue .. maxValue inclusive; maxValue - minValue <= 0 throws std::out_of_range.
     int32_t Next(int32_t minValue, int32_t maxValue) override;
     // (a * 2^26 + b) * 2^-53 from two 32-bit outputs: [0, 1) with 53-bit resolution.
     double NextDouble() override;
 
-    uint32_t GenerateUInt32();
+    uint32_t GenerateUInt32() {
+        if (_mti >= N) regenerate();
+        uint32_t y = _mt[_mti++];
+        y ^= temperingShiftU(y);
+        y ^= temperingShiftS(y) & TemperingMaskB;
+        y ^= temperingShiftT(y) & TemperingMaskC;
+        y ^= temperingShiftL(y);
+        return y;
+    }
     void init(uint32_t seed);
     // translate + scale * (53-bit double in [0, 1)).
     double compute53BitRandom(double translate, double scale);
@@ -43,7 +51,16 @@ public:
     static constexpr uint32_t temperingShiftL(uint32_t y) { return y >> 18; }
 
 private:
-    int64_t nextInclusive(int64_t maxValue);
+    int64_t nextInclusive(int64_t maxValue) {
+        if (maxValue < 0) throwNegative();
+        if (maxValue <= 1) return 0;
+        // maxValue + 1 is taken in 64 bits, so Next(2147483647) stays within 0 .. 2147483647.
+        const uint64_t a = GenerateUInt32() >> 5;
+        const uint64_t b = GenerateUInt32() >> 6;
+        const double unit = static_cast<double>(a * 67108864ull + b) * (1.0 / 9007199254740992.0);
+        return static_cast<int64_t>(unit * static_cast<double>(maxValue + 1));
+    }
+    [[noreturn]] static void throwNegative();
     void regenerate();
 
     std::array<uint32_t, N> _mt{};

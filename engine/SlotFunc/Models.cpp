@@ -87,23 +87,6 @@ int64_t GameStatisticsList::expandedSize() const {
     return total;
 }
 
-void GameStatisticsList::addGameStatistics(int32_t index, int64_t number, int64_t symbol, int64_t win) {
-    if (index >= 0) {
-        const auto at = static_cast<size_t>(index);
-        if (at < positionOfIndex_.size() && positionOfIndex_[at] >= 0) {
-            GameStatistics& entry = entries_[static_cast<size_t>(positionOfIndex_[at])];
-            entry.number = number;
-            entry.symbol = symbol;
-            entry.win = win;
-            return;
-        }
-        if (at >= positionOfIndex_.size()) positionOfIndex_.resize(at + 1, -1);
-        positionOfIndex_[at] = static_cast<int32_t>(entries_.size());
-    }
-    entries_.push_back(GameStatistics{index, number, symbol, win});
-    repeats_.push_back(1);
-}
-
 void GameStatisticsList::append(const GameStatistics& entry, int64_t repeat) {
     if (entry.index >= 0) {
         addGameStatistics(entry.index, entry.number, entry.symbol, entry.win);

@@ -16,35 +16,36 @@ int64_t CasinoFunc::linesWin(const View& original, GameStatisticsList& statistic
 int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin) {
     const size_t reels = std::min(static_cast<size_t>(numberOfReels), v.size());
     const bool bothWays = sparkComets || (isFreeSpin && (TwinEdgeScatterGame || TwinEdgeScatterGameAntler));
-    leftLine_.resize(reels);
-    rightLine_.resize(reels);
+    int64_t left[kMaxReels];
+    int64_t right[kMaxReels];
     int64_t total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<int32_t>& line = lines[i];
-        for (size_t r = 0; r < reels; ++r) leftLine_[r] = v[r][static_cast<size_t>(line[r])];
-        if (bothWays) {
-            for (size_t r = 0; r < reels; ++r) rightLine_[reels - 1 - r] = leftLine_[r];
-        }
-        const int64_t left = lineWin(leftLine_, statistics, static_cast<int32_t>(i));
-        if (left >= 1) {
+        const int32_t* line = lines[i].data();
+        for (size_t r = 0; r < reels; ++r) left[r] = v[r][static_cast<size_t>(line[r])];
+        const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
+        if (l.win >= 1) {
+            // The cells of the symbol run (a paying line never has an empty first cell).
             std::vector<int32_t>& cells = nextWinnersList();
-            for (size_t r = 0; r < reels && leftLine_[r] != NO_SYMBOL_INDEX; ++r) {
+            const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
+            for (size_t r = 0; r < run; ++r) {
                 winners[r][static_cast<size_t>(line[r])] = true;
                 cells.push_back(line[r]);
             }
-            total += left;
+            total += l.win;
         }
         if (bothWays) {
-            const int64_t right = lineWin(rightLine_, statistics, static_cast<int32_t>(i));
-            if (right >= 1) {
+            for (size_t r = 0; r < reels; ++r) right[reels - 1 - r] = left[r];
+            const LineResult w = evaluateLine(right, reels, statistics, static_cast<int32_t>(i));
+            if (w.win >= 1) {
                 std::vector<int32_t>& cells = nextWinnersList();
                 cells.assign(reels, -1);
-                for (size_t m = 0; m < reels && rightLine_[m] != NO_SYMBOL_INDEX; ++m) {
+                const size_t run = w.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(w.run);
+                for (size_t m = 0; m < run; ++m) {
                     const size_t r = reels - 1 - m;
                     winners[r][static_cast<size_t>(line[r])] = true;
                     cells[r] = line[r];
                 }
-                total += right;
+                total += w.win;
             }
         }
     }
@@ -52,14 +53,18 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
 }
 
 std::array<int64_t, 3> CasinoFunc::wildLineWin(const std::vector<int64_t>& line) const {
+    return wildLineWin(line.data(), line.size());
+}
+
+std::array<int64_t, 3> CasinoFunc::wildLineWin(const int64_t* line, size_t n) const {
     const std::vector<int64_t>& wilds = wildScatterList_.empty() ? wildList_ : wildScatterList_;
-    const bool firstIsWild = !line.empty() && (wildScatterList_.empty() ? isWild(line[0]) : isWildScatter(line[0]));
+    const bool firstIsWild = n > 0 && (wildScatterList_.empty() ? isWild(line[0]) : isWildScatter(line[0]));
     std::array<int64_t, 3> best{NO_SYMBOL_INDEX, 0, 0};
     if (!firstIsWild) return best;
     bool first = true;
     for (int64_t w : wilds) {
         int32_t count = 0;
-        while (static_cast<size_t>(count) < line.size() && line[static_cast<size_t>(count)] == w) ++count;
+        while (static_cast<size_t>(count) < n && line[count] == w) ++count;
         const int64_t win = singleLineBet * pay(count, w);
         if (first || win > best[2]) best = {w, count, win};
         first = false;
@@ -67,50 +72,62 @@ std::array<int64_t, 3> CasinoFunc::wildLineWin(const std::vector<int64_t>& line)
     return best;
 }
 
-int64_t CasinoFunc::lineWin(std::vector<int64_t>& line, GameStatisticsList& statistics, int32_t index) {
-    const size_t n = line.size();
-    if (n == 0) return 0;
-    const uint8_t firstClass = classOf(line[0]);
-    if (firstClass & kScatter) return 0;
-    // The pure wild run matters only for a line that starts with a member of the wild set.
-    const bool wildStart = (firstClass & (wildScatterList_.empty() ? kWild : kWildScatter)) != 0;
-    const std::array<int64_t, 3> bestWild =
-        wildStart ? wildLineWin(line) : std::array<int64_t, 3>{NO_SYMBOL_INDEX, 0, 0};
+CasinoFunc::LineResult CasinoFunc::evaluateLine(const int64_t* cells, size_t n, GameStatisticsList& statistics,
+                                                int32_t index) const {
+    if (n == 0) return {0, NO_SYMBOL_INDEX, 0, false};
+    const uint8_t firstClass = classOf(cells[0]);
+    if (firstClass & kScatter) return {0, NO_SYMBOL_INDEX, 0, false};
 
-    int64_t symbol = line[0];
+    // The line's symbol: the first cell that is neither wild kind, up to an empty or scatter cell.
+    int64_t symbol = cells[0];
     for (size_t j = 0; j < n; ++j) {
-        const int64_t cell = line[j];
-        if (cell == NO_SYMBOL_INDEX || isScatter(cell)) break;
-        if (isWild(cell) || isWildScatter(cell)) continue;
+        const int64_t cell = cells[j];
+        const uint8_t c = classOf(cell);
+        if (cell == NO_SYMBOL_INDEX || (c & kScatter)) break;
+        if (c & (kWild | kWildScatter)) continue;
         symbol = cell;
         break;
     }
-    int64_t multiplier = 1;
-    if (!wildsOff) {
-        const bool noWilds = WILD_INDICES.empty();
-        const bool noWildScatters = WILD_SCATTER_INDICES.empty();
-        for (size_t j = 0; j < n; ++j) {
-            const int64_t cell = line[j];
-            if (isScatter(cell)) continue;
-            if ((noWilds || isWild(cell)) && (noWildScatters || isWildScatter(cell))) {
-                line[j] = symbol;
-                multiplier = wildInLineMultiplier;
+    // The run: leading cells that show the symbol or take it by substitution.
+    const bool substitution = !wildsOff;
+    size_t run = 0;
+    while (run < n && (cells[run] == symbol || (substitution && substitutes(cells[run])))) ++run;
+    int64_t win = 0;
+    const int64_t runPay = pay(static_cast<int32_t>(run), symbol);
+    if (runPay != 0) {
+        // Any substituted cell of the whole line switches the wild multiplier on.
+        int64_t multiplier = 1;
+        if (substitution) {
+            for (size_t j = 0; j < n; ++j) {
+                if (substitutes(cells[j])) {
+                    multiplier = wildInLineMultiplier;
+                    break;
+                }
             }
         }
+        win = singleLineBet * multiplier * runPay;
     }
-    size_t count = 0;
-    while (count < n && line[count] == symbol) ++count;
-    for (size_t j = count; j < n; ++j) line[j] = NO_SYMBOL_INDEX;
+    int64_t number = static_cast<int64_t>(run);
+    int64_t paidSymbol = symbol;
+    // The pure wild run counts only for a line that starts with a member of the wild set.
+    if (firstClass & (wildScatterList_.empty() ? kWild : kWildScatter)) {
+        const std::array<int64_t, 3> bestWild = wildLineWin(cells, n);
+        if (win < bestWild[2]) {
+            paidSymbol = bestWild[0];
+            number = bestWild[1];
+            win = bestWild[2];
+        }
+    }
+    statistics.addGameStatistics(index, number, paidSymbol, win);
+    return {win, symbol, static_cast<int32_t>(run), true};
+}
 
-    int64_t number = static_cast<int64_t>(count);
-    int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(count), symbol);
-    if (win < bestWild[2]) {
-        symbol = bestWild[0];
-        number = bestWild[1];
-        win = bestWild[2];
-    }
-    statistics.addGameStatistics(index, number, symbol, win);
-    return win;
+int64_t CasinoFunc::lineWin(std::vector<int64_t>& line, GameStatisticsList& statistics, int32_t index) {
+    const LineResult result = evaluateLine(line.data(), line.size(), statistics, index);
+    if (!result.evaluated) return 0;
+    // The line as evaluated: the run holds the symbol, everything after it is empty.
+    for (size_t j = 0; j < line.size(); ++j) line[j] = j < static_cast<size_t>(result.run) ? result.symbol : NO_SYMBOL_INDEX;
+    return result.win;
 }
 
 int32_t CasinoFunc::itemExistsInArray(int32_t reel, const std::vector<int64_t>& array, int64_t valueToCheck,
