@@ -1,0 +1,35 @@
+#include "play/WinCountUp.hpp"
+
+#include <algorithm>
+
+#include "format/NumberFormat.hpp"
+#include "rt/World.hpp"
+#include "state/UserPrefs.hpp"
+
+std::int64_t WinCountUp::lerp_long(std::int64_t a, std::int64_t b, float f) {
+  return a + static_cast<std::int64_t>(static_cast<float>(b - a) * f);
+}
+
+void WinCountUp::setMoney(std::int64_t money) {
+  if (auto* text = moneyObject.get()) text->setText(NumberFormat::zeroGroupedRank(money, UserPrefs::Rank.get()));
+}
+
+void WinCountUp::startCountUp(std::int64_t score, std::int64_t target) {
+  stopCountUp();
+  if (gameObject().activeInHierarchy()) countRoutine_ = startRoutine(CountTo(score, target));
+}
+
+void WinCountUp::stopCountUp() { stopRoutine(countRoutine_); }
+
+rt::Routine WinCountUp::CountTo(std::int64_t score, std::int64_t target) {
+  const std::int64_t from = std::min(score, target);
+  const std::int64_t to = std::max(score, target);
+  float timer = 0.0f;
+  while (timer < moneyCountDuration) {
+    setMoney(lerp_long(from, to, timer / moneyCountDuration));
+    co_await rt::frames(1);
+    timer += world().deltaTime();
+  }
+  setMoney(to);
+  co_await rt::frames(1);
+}
