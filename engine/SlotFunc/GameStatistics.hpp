@@ -43,7 +43,7 @@ public:
 
     // index >= 0 with an existing entry of that index: overwrite number, symbol and win;
     // otherwise append.
-    void addGameStatistics(int32_t index, int64_t number, int64_t symbol, int64_t win) {
+    [[gnu::always_inline]] inline void addGameStatistics(int32_t index, int64_t number, int64_t symbol, int64_t win) {
         if (index >= 0) {
             const auto at = static_cast<size_t>(index);
             if (at < positionOfIndex_.size() && positionOfIndex_[at] >= 0) {

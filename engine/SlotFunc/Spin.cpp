@@ -112,8 +112,12 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
             std::fill(cells.begin(), cells.end(), NO_SYMBOL_INDEX);
             std::fill(positions.begin(), positions.end(), static_cast<int32_t>(NO_SYMBOL_INDEX));
         } else {
-            int32_t p = stop % length;
-            if (p < 0) p += length;
+            // Drawn stops lie in 0..length; only prepared ones can be further out.
+            int32_t p = stop < length ? stop : stop - length;
+            if (p < 0 || p >= length) {
+                p = stop % length;
+                if (p < 0) p += length;
+            }
             for (size_t k = 0; k < cells.size(); ++k) {
                 cells[k] = strip[static_cast<size_t>(p)];
                 positions[k] = p;

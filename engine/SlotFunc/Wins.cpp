@@ -18,10 +18,12 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
     const bool bothWays = sparkComets || (isFreeSpin && (TwinEdgeScatterGame || TwinEdgeScatterGameAntler));
     int64_t left[kMaxReels];
     int64_t right[kMaxReels];
+    const int64_t* column[kMaxReels];
+    for (size_t r = 0; r < reels; ++r) column[r] = v[r].data();
     int64_t total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t* line = lines[i].data();
-        for (size_t r = 0; r < reels; ++r) left[r] = v[r][static_cast<size_t>(line[r])];
+        for (size_t r = 0; r < reels; ++r) left[r] = column[r][line[r]];
         const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
         if (l.win >= 1) {
             // The cells of the symbol run (a paying line never has an empty first cell).

@@ -139,6 +139,17 @@ TEST(Setup, ResourcePathUsesTheGameFolderUnderTheAssetsRoot) {
     fs::remove_all(root);
 }
 
+TEST(Setup, AssetsRootIsFoundAboveTheExecutable) {
+    const char* previous = std::getenv("ORVANTA_ASSETS");
+    const std::string saved = previous ? previous : "";
+    ::unsetenv("ORVANTA_ASSETS");
+    // The test binary lives in the build tree inside the checkout; the walk up finds <repo>/assets.
+    EXPECT_EQ(fs::weakly_canonical(findAssetsRoot()), fs::weakly_canonical(ORVANTA_TEST_ASSETS_DIR));
+    ::setenv("ORVANTA_ASSETS", "", 1);  // empty counts as unset
+    EXPECT_EQ(fs::weakly_canonical(findAssetsRoot()), fs::weakly_canonical(ORVANTA_TEST_ASSETS_DIR));
+    if (previous) ::setenv("ORVANTA_ASSETS", saved.c_str(), 1); else ::unsetenv("ORVANTA_ASSETS");
+}
+
 TEST(Setup, FilePathPrintsTheSheetPath) {
     auto e = quietEngine();
     std::vector<std::string> logged;
