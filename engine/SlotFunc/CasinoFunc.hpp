@@ -272,7 +272,7 @@ public:
 
     View view;
     ViewReal viewReal;
-    Winners winners;
+    Winners winners;  // the engine marks cells itself; a direct write must be followed by clear(winners)
     std::vector<int32_t> stops;
     std::vector<int32_t> reelsStops;
     SpinData spinData;
@@ -325,6 +325,9 @@ private:
         return payByCount_[static_cast<size_t>(count) * static_cast<size_t>(paySymbols_) + static_cast<size_t>(symbol)];
     }
     void newSpinData();
+    // clear(winners) for the game steps: skipped when no cell was marked since the last clearing.
+    void resetWinners();
+    bool winnersMarked_ = true;
     void normaliseReelsStops();
     bool shapingApplies(int32_t draw) const;
     int32_t shapingTarget(int32_t draw) const;
@@ -342,7 +345,8 @@ private:
         int32_t run;
         bool evaluated;  // false: a scatter leads, nothing was added
     };
-    LineResult evaluateLine(const int64_t* cells, size_t n, GameStatisticsList& statistics, int32_t index) const;
+    [[gnu::hot]] LineResult evaluateLine(const int64_t* cells, size_t n, GameStatisticsList& statistics,
+                                         int32_t index) const;
     bool substitutes(int64_t s) const {
         return allSubstitute_ ? !(classOf(s) & kScatter) : (classOf(s) & kSubstitute) != 0;
     }

@@ -50,6 +50,7 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
             for (size_t k = 0; k < v[r].size(); ++k) {
                 if (v[r][k] != s) continue;
                 winners[r][k] = true;
+                winnersMarked_ = true;
                 if (r < cells.size()) cells[r] = static_cast<int32_t>(k);
             }
         }
@@ -100,7 +101,7 @@ void CasinoFunc::startFreeGamesSpin() {
 
 void CasinoFunc::singleFreeGame() {
     if (bruteForce || freeOff) return;
-    clear(winners);
+    resetWinners();
     stops.assign(freeReels.size(), 0);
     spin(freeReels, stops, 0);
     if (sunGaze || sunGazeTwo) sunGazeTypeFreeSpinViewSubstitution(view);
@@ -145,7 +146,10 @@ int64_t CasinoFunc::jadeCodexFreeGamesSpin(const View& screen, GameStatisticsLis
         statistics.addGameStatistics(static_cast<int32_t>(slot), count, s, win);
         for (size_t r = 0; r < screen.size() && r < winners.size(); ++r) {
             for (size_t k = 0; k < screen[r].size() && k < winners[r].size(); ++k) {
-                if (screen[r][k] == s) winners[r][k] = true;
+                if (screen[r][k] == s) {
+                    winners[r][k] = true;
+                    winnersMarked_ = true;
+                }
             }
         }
         ++slot;

@@ -102,7 +102,7 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
         if (bruteForce) {
             stop = r < reelsStops.size() ? reelsStops[r] : 0;
         } else {
-            stop = PRNG->Next(length);
+            stop = PRNG->MersenneTwister::Next(length);
             stopsOut[r] = stop;
         }
         std::vector<int64_t>& cells = view[r];
@@ -131,6 +131,12 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
 void CasinoFunc::clear(Winners& winnersOut) {
     winnersCount_ = 0;
     for (auto& reel : winnersOut) std::fill(reel.begin(), reel.end(), false);
+    if (&winnersOut == &winners) winnersMarked_ = false;
+}
+
+void CasinoFunc::resetWinners() {
+    winnersCount_ = 0;
+    if (winnersMarked_) clear(winners);
 }
 
 const View& CasinoFunc::getViewWithoutCells(const View& original) {
@@ -226,7 +232,7 @@ void CasinoFunc::singleBaseGame() {
     singleSpinWon = 0;
     currentSeriesFreeGames_ = 0;
     if (bruteForce) normaliseReelsStops();
-    clear(winners);
+    resetWinners();
     stops.assign(baseReels.size(), 0);
     spin(baseReels, stops, 0);
     if (cinderlineWilds) cinderlineSubstitutionStart();

@@ -33,6 +33,7 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
                 winners[r][static_cast<size_t>(line[r])] = true;
                 cells.push_back(line[r]);
             }
+            winnersMarked_ = true;
             total += l.win;
         }
         if (bothWays) {
@@ -47,6 +48,7 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
                     winners[r][static_cast<size_t>(line[r])] = true;
                     cells[r] = line[r];
                 }
+                winnersMarked_ = true;
                 total += w.win;
             }
         }
