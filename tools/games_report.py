@@ -22,6 +22,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 DEFAULT_GAMES = "100m"
+BET = 10  # coins: every controller starts at this bet, and slotsim plays it by default
 BEGIN = "<!-- figures:begin (tools/games_report.py) -->"
 END = "<!-- figures:end -->"
 
@@ -48,6 +49,11 @@ TITLES = [
 ]
 # The pyramid titles blank six cells of their 5x5 window: 3, 4, 5, 4 and 3 cells per reel.
 PYRAMID = {"SunGaze", "SunGazeTwo"}
+
+# slotsim plays the engine's own loop, in which no expanding symbol is ever chosen: the client's
+# reel controller chooses it at every series start. These titles are therefore also measured as
+# the client plays them, by the games test binary's client-play measurement.
+EXPANDING = ("JadeCodex", "MageLedger")
 
 # Targets every title is tuned to (Player RTP band, CI half-width, hit frequency band, series rate).
 RTP_BAND = (94.0, 97.0)
@@ -107,45 +113,39 @@ def percent(text: str) -> float | None:
     return v * 100 if v <= 1.5 else v
 
 
-def parse_report(text: str, fig: Figures) -> None:
-    """Reads slotsim's extra report lines (the paid-round figures printed after the statistics)."""
+def parse_report(text: str, fig: Figures, bet: int) -> None:
+    """Reads slotsim's paid-round lines (printed after the statistics) and its exact figure."""
+    values = {}
     for raw in text.splitlines():
-        if ":" not in raw:
-            continue
-        key, _, value = raw.partition(":")
-        k = key.strip().lower()
-        value = value.strip()
-        if k == "player rtp":
-            fig.rtp = percent(value)
-        elif k.startswith("player rtp 95% ci") or (k.startswith("player rtp") and "ci" in k):
-            vals = [float(x) for x in re.findall(rf"({NUM})\s*%?", value)]
-            if len(vals) >= 2 and "±" not in value and "+-" not in value:
-                fig.ci = (vals[0], vals[1])
-            elif vals and fig.rtp is not None:
-                fig.ci = (fig.rtp - vals[-1], fig.rtp + vals[-1])
-        elif "hit frequency" in k and ("player" in k or "round" in k or "paid" in k):
-            fig.hit = percent(value)
-        elif "series" in k and ("frequency" in k or "every" in k or "rate" in k):
-            m = re.search(rf"1\s*(?:in|/)\s*({NUM})", value)
-            if m:
-                fig.series_every = float(m.group(1).replace(",", ""))
-            else:
-                p = percent(value)
-                fig.series_every = (100.0 / p) if p else None
-        elif "volatility" in k or "standard deviation" in k and ("round" in k or "player" in k):
-            vals = numbers(value)
-            if vals:
-                fig.volatility = vals[0]
-        elif ("largest" in k or "max" in k) and ("round" in k or "player" in k):
-            vals = numbers(value)
-            if vals:
-                fig.max_win = vals[0]
-        elif "exact" in k and ("rtp" in k or "return" in k or "base" in k):
-            fig.exact = percent(value)
+        key, sep, value = raw.partition(":")
+        if sep:
+            values[key.strip()] = value.strip()
+    if "Player RTP" in values:
+        fig.rtp = percent(values["Player RTP"])
+    ci = [float(x) for x in re.findall(rf"({NUM})\s*%", values.get("Player RTP 95% CI", ""))]
+    if len(ci) >= 2:
+        fig.ci = (ci[0], ci[1])
+    vol = numbers(values.get("Volatility (std dev of round win, x bet)", ""))
+    if vol:
+        fig.volatility = vol[0]
+    if "Player Hit Frequency" in values:
+        fig.hit = percent(values["Player Hit Frequency"])
+    series = numbers(values.get("Free Game Series Frequency", ""))
+    if series and series[0] > 0:
+        fig.series_every = 1.0 / series[0]
+    top = numbers(values.get("Max Round Win", ""))
+    if top:
+        fig.max_win = top[0] / bet
+    exact = numbers(values.get("Exact Base Game RTP", ""))
+    if exact:
+        # The enumeration is relative to the engine's total bet (bet / 10); the table speaks of
+        # the player's bet, like the return beside it.
+        fig.exact = exact[0] * 100 * (bet // 10) / bet
 
 
 def run_title(slotsim: Path, title: str, games: str, threads: int, exact: bool, assets: Path) -> tuple[str, float]:
-    cmd = [str(slotsim), "--game", title, "--generations", games, "--threads", str(threads)]
+    cmd = [str(slotsim), "--game", title, "--generations", games, "--threads", str(threads), "--bet", str(BET),
+           "--no-progress-bar"]
     if exact:
         cmd.append("--exact")
     env = dict(os.environ, ORVANTA_ASSETS=str(assets))
@@ -154,6 +154,36 @@ def run_title(slotsim: Path, title: str, games: str, threads: int, exact: bool, 
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode}):\n{proc.stderr[-2000:]}")
     return proc.stdout, time.monotonic() - start
+
+
+def client_play(tests: Path, games: str, threads: int, assets: Path) -> dict[str, Figures]:
+    """The expanding-symbol titles played with the controller's symbol choice."""
+    env = dict(os.environ, ORVANTA_ASSETS=str(assets), ORVANTA_GAMES_ROUNDS=games, ORVANTA_GAMES_THREADS=str(threads))
+    proc = subprocess.run([str(tests), "--gtest_also_run_disabled_tests", "--gtest_filter=ClientPlay.*"],
+                          capture_output=True, text=True, env=env)
+    figs: dict[str, Figures] = {}
+    for raw in proc.stdout.splitlines():
+        m = re.match(r"(\w+): Client Play ([^:]+):\s*(.*)", raw)
+        if not m:
+            continue
+        fig = figs.setdefault(m.group(1), Figures(m.group(1), games=games))
+        key, value = m.group(2), m.group(3)
+        vals = numbers(value)
+        if key == "RTP":
+            fig.rtp = vals[0]
+        elif key == "RTP 95% CI" and len(vals) >= 2:
+            fig.ci = (vals[-2], vals[-1])
+        elif key == "Hit Frequency":
+            fig.hit = vals[0]
+        elif key == "Paid Games per Series":
+            fig.series_every = vals[0] or None
+        elif key == "Volatility":
+            fig.volatility = vals[0]
+        elif key == "Max Round Win":
+            fig.max_win = vals[0]
+    if proc.returncode != 0 and not figs:
+        raise RuntimeError(f"client-play measurement failed ({proc.returncode}):\n{proc.stdout[-2000:]}")
+    return figs
 
 
 def judge(fig: Figures, free_games: bool) -> None:
@@ -228,6 +258,8 @@ def main(argv: list[str]) -> int:
     except ValueError:
         ap.error(f"--games {args.games!r} is not a count like 100m or 500k")
     slotsim = args.slotsim or args.build / "apps" / "slotsim"
+    if slotsim.is_dir():
+        slotsim = slotsim / "slotsim"
     if not slotsim.exists():
         print(f"slotsim not found at {slotsim}; build it first (./dev build)", file=sys.stderr)
         return 2
@@ -242,16 +274,38 @@ def main(argv: list[str]) -> int:
         out, fig.seconds = run_title(slotsim, title, args.games, args.threads, not args.no_exact, args.assets)
         if args.raw:
             print(out)
-        parse_report(out, fig)
+        parse_report(out, fig, BET)
         free_games = (args.assets / "GameSettings" / folder / "Summary.csv").read_text().split("\n")[4].strip() not in ("", "0")
         judge(fig, free_games)
         figs.append(fig)
         print(f"[games] {title}: {fmt(fig.rtp, '{:.3f}%')} in {fig.seconds:.0f} s"
               + (" - " + "; ".join(fig.problems) if fig.problems else ""), file=sys.stderr, flush=True)
 
-    body = (f"Figures of {args.games} paid games per title at a bet of 10 coins"
+    body = (f"slotsim, {args.games} games per title (paid and free games together) at a bet of {BET} coins"
             f"{'' if args.no_exact else ', with the exact base-game return of every stop combination'}"
-            f" (slotsim, {time.strftime('%Y-%m-%d')}).\n\n" + table(figs))
+            f" ({time.strftime('%Y-%m-%d')}).\n\n" + table(figs))
+    wanted = [f for f in figs if f.title in EXPANDING]
+    if wanted:
+        tests = args.build / "tests" / "engine" / "games" / "games_tests"
+        if tests.exists():
+            played = client_play(tests, args.games, args.threads, args.assets)
+            rows = []
+            for f in wanted:
+                c = played.get(f.title)
+                if c is None:
+                    continue
+                c.shape, c.pays = f.shape, f.pays
+                judge(c, True)
+                # The title's verdict is its return as the client plays it.
+                f.problems = c.problems
+                rows.append(c)
+            body += ("\nJadeCodex and MageLedger as the client plays them: their reel controller chooses the "
+                     "expanding symbol at every series start, which the engine loop that slotsim plays never "
+                     f"does, so slotsim's figures above leave the expanding pays out ({args.games} paid rounds, "
+                     "games_tests client-play measurement; no exact figure).\n\n" + table(rows))
+        else:
+            print(f"[games] {tests} not built: no client-play figures for " + ", ".join(f.title for f in wanted),
+                  file=sys.stderr)
     print(body)
     target = args.output or (ROOT / "docs" / "GAMES.md" if full else None)
     if target is not None:

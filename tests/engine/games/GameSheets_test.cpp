@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SlotFunc/CasinoFunc.hpp"
@@ -73,7 +76,8 @@ bool isBlanked(const CasinoFunc& e, size_t reel, size_t row) {
 // expanding-symbol titles choose their symbol when a series starts and drop it when it ends,
 // as their reel controller does.
 struct Rounds {
-    int64_t rounds = 0, won = 0, hits = 0, series = 0, freeGames = 0;
+    int64_t rounds = 0, won = 0, hits = 0, series = 0, freeGames = 0, maxWin = 0;
+    long double wonSquares = 0;
 
     void play(CasinoFunc& e, int64_t n) {
         for (int64_t i = 0; i < n; ++i) {
@@ -92,7 +96,14 @@ struct Rounds {
             ++rounds;
             won += win;
             hits += win > 0 ? 1 : 0;
+            wonSquares += static_cast<long double>(win) * static_cast<long double>(win);
+            maxWin = std::max(maxWin, win);
         }
+    }
+    void merge(const Rounds& o) {
+        rounds += o.rounds, won += o.won, hits += o.hits, series += o.series, freeGames += o.freeGames;
+        wonSquares += o.wonSquares;
+        maxWin = std::max(maxWin, o.maxWin);
     }
     double playerReturn() const { return static_cast<double>(won) / static_cast<double>(rounds * kBet); }
     double hitFrequency() const { return static_cast<double>(hits) / static_cast<double>(rounds); }
@@ -487,5 +498,56 @@ INSTANTIATE_TEST_SUITE_P(Titles, ExtendingWilds,
                          ::testing::Values("Cinderline20", "Cinderline20Runestones", "CinderlineTallreach20",
                                            "CinderlineTallreachTrident20"),
                          [](const auto& p) { return std::string(p.param); });
+
+// ---------------------------------------------------------------------------------------------
+// The expanding-symbol titles as the client plays them, over many rounds: their reel controller
+// chooses the symbol at every series start, which the simulator's engine loop does not do, so
+// their return is measured here. Off by default (a measurement, not a quick check); run with
+//   games_tests --gtest_also_run_disabled_tests --gtest_filter='ClientPlay.*'
+// and ORVANTA_GAMES_ROUNDS (paid rounds per title, default 20m) and ORVANTA_GAMES_THREADS (6).
+
+int64_t envCount(const char* name, int64_t fallback) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return fallback;
+    std::string t(v);
+    int64_t scale = 1;
+    if (t.back() == 'm') scale = 1000000, t.pop_back();
+    else if (t.back() == 'k') scale = 1000, t.pop_back();
+    return std::stoll(t) * scale;
+}
+
+TEST(ClientPlay, DISABLED_ExpandingSymbolTitlesReturn) {
+    const int64_t rounds = envCount("ORVANTA_GAMES_ROUNDS", 20000000);
+    const int threads = static_cast<int>(std::max<int64_t>(1, envCount("ORVANTA_GAMES_THREADS", 6)));
+    for (auto name : {"JadeCodex", "MageLedger"}) {
+        std::vector<Rounds> parts(static_cast<size_t>(threads));
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&parts, name, rounds, threads, t] {
+                auto e = load(name, 1000u + static_cast<uint32_t>(t));
+                e->setKeepOutcomeLists(false);
+                parts[static_cast<size_t>(t)].play(*e, rounds / threads);
+            });
+        }
+        for (auto& w : workers) w.join();
+        Rounds all;
+        for (const auto& p : parts) all.merge(p);
+        const long double n = static_cast<long double>(all.rounds);
+        const long double mean = static_cast<long double>(all.won) / n / kBet;
+        const long double sd =
+            std::sqrt(std::max(0.0L, all.wonSquares / n / (kBet * kBet) - mean * mean));
+        const long double half = 1.959963984540054L * sd / std::sqrt(n);
+        std::printf("%s: Client Play Rounds: %lld\n", name, static_cast<long long>(all.rounds));
+        std::printf("%s: Client Play RTP: %.4Lf%%\n", name, mean * 100);
+        std::printf("%s: Client Play RTP 95%% CI: %.4Lf%% %.4Lf%%\n", name, (mean - half) * 100, (mean + half) * 100);
+        std::printf("%s: Client Play Hit Frequency: %.4f%%\n", name, 100.0 * all.hitFrequency());
+        std::printf("%s: Client Play Paid Games per Series: %.2f\n", name,
+                    static_cast<double>(all.rounds) / static_cast<double>(std::max<int64_t>(1, all.series)));
+        std::printf("%s: Client Play Volatility: %.4Lf\n", name, sd);
+        std::printf("%s: Client Play Max Round Win: %.1f\n", name, static_cast<double>(all.maxWin) / kBet);
+        EXPECT_GE(mean, 0.94L) << name;
+        EXPECT_LE(mean, 0.97L) << name;
+    }
+}
 
 }  // namespace
