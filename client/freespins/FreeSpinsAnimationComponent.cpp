@@ -1,0 +1,35 @@
+#include "freespins/FreeSpinsAnimationComponent.hpp"
+
+#include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
+#include "rt/World.hpp"
+#include "slothub/SlotUICallbacks.hpp"
+
+void FreeSpinsAnimationComponent::awake() {
+  if (world().get(freeSpinsAnimationWrapper)) return;
+  if (rt::GameObject* o = world().find("freeSpinsAnimation")) freeSpinsAnimationWrapper = o->id();
+}
+
+FreeSpinsAnimationWrapperComponent* FreeSpinsAnimationComponent::wrapperComponent() const {
+  rt::GameObject* o = world().get(freeSpinsAnimationWrapper);
+  return o ? o->getComponent<FreeSpinsAnimationWrapperComponent>() : nullptr;
+}
+
+void FreeSpinsAnimationComponent::showAnimation() {
+  SlotUICallbacks::SetOnFreeSpinsSymbolPop();
+  isVisible = true;
+  gameObject().setLocalScale({1.2f, 1.2f, 0.0f});
+  world().tweens().scale(gameObject(), {1.0f, 1.0f, 20.0f}, 0.6).setEase(rt::Ease::OutBounce);
+  gameObject().setActive(true);
+}
+
+void FreeSpinsAnimationComponent::hideAnimation() {
+  isVisible = false;
+  world().tweens().cancel(gameObject());
+  gameObject().setLocalScale(rt::Vec3::zero());
+  gameObject().setActive(false);
+}
+
+void FreeSpinsAnimationComponent::update(float) {
+  FreeSpinsAnimationWrapperComponent* wrapper = wrapperComponent();
+  if (wrapper && !wrapper->displayAll && isVisible) hideAnimation();
+}
