@@ -11,6 +11,7 @@
 // Hooks for screens built elsewhere (each receives the dialog object the scene links):
 //   showTicketsDialog(ticketDialog)  the tickets dialog's showDialog
 //   showShopDialog(shopDialogMain)   the shop component's showDialog
+//   showPaytable()                   the paytable screens (the paytable button of "SlotUI")
 #pragma once
 
 #include <functional>
@@ -31,6 +32,7 @@ struct PlayServices {
   static inline std::function<void()> initAds;
   static inline std::function<void(rt::GameObject* ticketDialog)> showTicketsDialog;
   static inline std::function<void(rt::GameObject* shopDialogMain)> showShopDialog;
+  static inline std::function<void()> showPaytable;
 
   // Everything back to empty (tests).
   static void reset() {
@@ -40,5 +42,6 @@ struct PlayServices {
     initAds = nullptr;
     showTicketsDialog = nullptr;
     showShopDialog = nullptr;
+    showPaytable = nullptr;
   }
 };

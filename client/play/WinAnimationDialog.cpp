@@ -21,6 +21,7 @@ int WinAnimationDialog::winType(std::int32_t t) {
 
 void WinAnimationDialog::start() {
   bag_ += GlobalCallbacks::Slot_OnWinDialogExit.set([this] { onAnimationExit(); });
+  if (hideWhenStarted && !open_) gameObject().setActive(false);
 }
 
 void WinAnimationDialog::animateMoney(const SlotUICallbacks::OnShowWinAnimationEndCallback& callbackLocal) {
@@ -31,6 +32,7 @@ void WinAnimationDialog::animateMoney(const SlotUICallbacks::OnShowWinAnimationE
 }
 
 void WinAnimationDialog::startAnimation(std::int32_t type) {
+  if (auto* t = winClassText.get()) t->setText(winClassName(type));
   if (auto* a = animator.get()) {
     a->setEnabled(true);
     a->setInteger("WinType", winType(type));

@@ -18,6 +18,9 @@ class WinAnimationDialog : public WinCountUp, public rt::PointerHandler {
  public:
   std::int32_t typeTimes = 1;
   SceneRef<rt::Animator> animator;  // the class animation; enabled while the dialog is open
+  SceneRef<rt::Text> winClassText;  // optional: shows the class name while open
+  // Scene option: the dialog sits active in the scene so that it registers at start, then hides.
+  bool hideWhenStarted = false;
   SlotUICallbacks::OnShowWinAnimationEndCallback callback;
 
   // "BIG WIN", "MEGA WIN" or "SUPER WIN" for a typeTimes value.

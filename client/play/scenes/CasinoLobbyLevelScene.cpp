@@ -1,0 +1,145 @@
+// "CasinoLobbyLevel": the top bar beside every slot and the roulette table (back, level with its
+// tooltip, experience bar, ranks, balance with the coin burst, shop and video entries), the
+// sliding level panel and the level-up dialog.
+#include <string>
+
+#include "hubs/GlobalCallbacks.hpp"
+#include "play/CasinoLevelMain.hpp"
+#include "play/IsClickedComponent.hpp"
+#include "play/LevelToggleComponent.hpp"
+#include "play/LevelUpDialogMainComponent.hpp"
+#include "play/TooltipComponent.hpp"
+#include "play/scenes/SceneKit.hpp"
+#include "rt/Log.hpp"
+#include "rt/Scene.hpp"
+#include "rt/ui/Canvas.hpp"
+#include "rt/ui/CanvasGroup.hpp"
+#include "rt/ui/Material.hpp"
+#include "rt/ui/ParticleSystem.hpp"
+
+using namespace playscene;
+
+void buildCasinoLobbyLevel(rt::Scene& scene) {
+  rt::World& w = scene.world();
+  rt::GameObject& root = scene.createObject("CanvasCasinoLobbyLevel");
+  root.addComponent<rt::Canvas>("UI", 20);
+  auto& level = root.addComponent<CasinoLevelMain>();
+
+  rt::GameObject& master = w.createObject("MasterDialog", &root);
+  master.addComponent<rt::CanvasGroup>();
+  image(w, "TopBar", &master, {0, 320}, {1280, 80}, rt::Sprite::rect("TopBar", kBar));
+
+  rt::GameObject& back = button(w, "BackButton", &master, {-590, 320}, {80, 56}, "<", kButton, false, 30);
+  back.addComponent<IsClickedComponent>();
+
+  // ---- the sliding level panel: level, experience and ranks ----
+  rt::GameObject& wrapper = w.createObject("LevelWrapper", &master);
+  wrapper.setLocalPosition({-330, 320, 0});
+  rt::GameObject& levelBadge = image(w, "LevelBadge", &wrapper, {-150, 0}, {64, 64},
+                                     rt::Sprite::circle("LevelBadge", rt::Color::rgba8(90, 60, 170)), true);
+  rt::GameObject& levelText = text(w, "LevelText", &levelBadge, {0, 0}, {64, 40}, "1", 26, kText, true);
+  levelText.addComponent<TooltipComponent>();
+  rt::GameObject& tip = image(w, "TooltipWrapper", &levelText, {150, -60}, {260, 44},
+                              rt::Sprite::panel("Tooltip", kPanel));
+  rt::GameObject& tipInner = w.createObject("Tooltip", &tip);
+  text(w, "text", &tipInner, {0, 0}, {250, 40}, "", 15, kText);
+  tip.setActive(false);
+  image(w, "XpBarBack", &wrapper, {20, 8}, {250, 22}, rt::Sprite::rect("XpBarBack", rt::Color::rgba8(40, 30, 70)));
+  rt::GameObject& xp = image(w, "XpBar", &wrapper, {20, 8}, {250, 22},
+                             rt::Sprite::rect("XpBar", rt::Color::rgba8(90, 220, 120)));
+  xp.getComponent<rt::Image>()->setMaterial(std::make_shared<rt::Material>("xpFill"));
+  rt::GameObject& rank = text(w, "RankText", &wrapper, {-40, -20}, {160, 24}, "", 16, kDim, true);
+  rt::GameObject& rankGlobal = text(w, "RankGlobalText", &wrapper, {90, -20}, {140, 24}, "", 16, kDim, true);
+
+  rt::GameObject& perks = w.createObject("CurrentPerks", &master);  // the level buffs mount here
+  perks.setLocalPosition({-40, 320, 0});
+  rt::GameObject& toggle = button(w, "LevelToggleButton", &master, {-110, 320}, {32, 56}, "<", kButton, false, 20);
+  auto& slide = root.addComponent<LevelToggleComponent>();
+  slide.toggleButton = toggle;
+  slide.LevelWrapper = wrapper;
+  slide.CurrentPerks = perks;
+  slide.LevelWrapperToggleOnPositionX = -330;
+  slide.LevelWrapperToggleOffPositionX = -760;
+  slide.buttonToggleOnPositionX = -110;
+  slide.buttonToggleOffPositionX = -540;
+  slide.currentPerksToggleOnPositionX = -40;
+  slide.currentPerskToggleOffPositionX = -470;
+
+  // ---- balance and entries ----
+  image(w, "CoinIcon", &master, {80, 320}, {40, 40}, rt::Sprite::circle("Coin", kGold, "$"));
+  rt::GameObject& money = text(w, "MoneyText", &master, {230, 320}, {260, 44}, "00", 28, kGold, true);
+  rt::GameObject& coins = w.createObject("CoinCollect", &master);
+  coins.setLocalPosition({80, 320, 0});
+  rt::ParticleSettings ps;
+  ps.burst = 40;
+  ps.rate = 0;
+  ps.lifetime = 1.2f;
+  ps.speed = 240;
+  ps.size = 9;
+  ps.color = kGold;
+  ps.seed = 11;
+  coins.addComponent<rt::ParticleSystem>(ps).setSortingOrder(30);
+
+  rt::GameObject& shop = button(w, "ShopButton", &master, {440, 320}, {110, 56}, "SHOP", rt::Color::rgba8(40, 110, 90));
+  onClick(shop, [] { GlobalCallbacks::SetOnShowShopDialog(); });
+  rt::GameObject& video = button(w, "VideoButton", &master, {560, 320}, {110, 56}, "VIDEO", rt::Color::rgba8(150, 70, 40));
+  onClick(video, [] {
+    GlobalCallbacks::SetOnShowLoadedAd([](bool watched) { rt::log(watched ? "rewarded video watched" : "rewarded video not watched"); });
+  });
+
+  // ---- dialog layers ----
+  rt::GameObject& settings = w.createObject("SettingsDialog", &root);
+  settings.addComponent<rt::CanvasGroup>(1.0f, false, false);
+  rt::GameObject& shopLayer = w.createObject("ShopDialog", &root);
+  shopLayer.addComponent<rt::CanvasGroup>(1.0f, false, false);
+  rt::GameObject& shopDialog = w.createObject("ShopDialogMain", &shopLayer);
+  shopDialog.setActive(false);
+  rt::GameObject& bonusCollect = button(w, "BonusCollectButton", &root, {0, -200}, {180, 56}, "COLLECT");
+  bonusCollect.setActive(false);
+
+  rt::GameObject& levelLayer = w.createObject("LevelDialog", &root);
+  levelLayer.addComponent<rt::CanvasGroup>();
+  rt::GameObject& dialogObject = image(w, "LevelUpDialog", &levelLayer, {0, 0}, {620, 420},
+                                       rt::Sprite::panel("LevelUpDialog", kPanel, "LEVEL UP"), true);
+  dialogObject.setLocalScale({0, 0, 1});
+  auto& dialog = dialogObject.addComponent<LevelUpDialogMainComponent>();
+  rt::GameObject& got = text(w, "LevelUpGot", &dialogObject, {0, 140}, {560, 30}, "NEW LEVEL", 22, kDim, true);
+  dialog.levelUpGot = got;
+  dialog.levelUpValue = text(w, "LevelUpValue", &dialogObject, {0, 95}, {560, 60}, "LEVEL 1", 48, kGold, true);
+  dialog.levelUpMultipleLevelsValue = text(w, "LevelUpMultipleLevelsValue", &dialogObject, {0, 50}, {560, 30}, "", 22);
+  dialog.moneyValue = text(w, "LevelUpMoneyValue", &dialogObject, {0, 5}, {560, 44}, "", 32, kText, true);
+  dialog.rankUpGot = text(w, "RankUpGot", &dialogObject, {0, -40}, {560, 26}, "NEW RANK", 20, kDim, true);
+  dialog.rankUpValue = text(w, "RankUpValue", &dialogObject, {0, -70}, {560, 30}, "", 22);
+  dialog.rankUpMultipleValues = text(w, "RankUpMultipleValues", &dialogObject, {-140, -100}, {260, 26}, "", 18);
+  dialog.rankUpGlobalMultipleValues =
+      text(w, "RankUpGlobalMultipleValues", &dialogObject, {140, -100}, {260, 26}, "", 18);
+  dialog.unlockBuff = text(w, "UnlockBuff", &dialogObject, {-140, -135}, {260, 26}, "NEW BUFF UNLOCKED", 16, kGold);
+  dialog.unlockSlots = text(w, "UnlockSlots", &dialogObject, {140, -135}, {260, 26}, "NEW SLOT UNLOCKED", 16, kGold);
+  rt::GameObject& exit = button(w, "LevelUpExitButton", &dialogObject, {-110, -178}, {180, 50}, "COLLECT");
+  rt::GameObject& share = button(w, "LevelUpShareButton", &dialogObject, {110, -178}, {180, 50}, "SHARE",
+                                 rt::Color::rgba8(50, 90, 170));
+  const rt::ObjectId dialogId = dialogObject.id();
+  onClick(exit, [&w, dialogId] {
+    if (rt::GameObject* o = w.get(dialogId)) o->getComponent<LevelUpDialogMainComponent>()->onExitClick();
+  });
+  onClick(share, [&w, dialogId] {
+    if (rt::GameObject* o = w.get(dialogId)) o->getComponent<LevelUpDialogMainComponent>()->LevelUpShare();
+  });
+
+  // ---- the controller's links ----
+  level.backButton = back;
+  level.moneyText = money;
+  level.levelText = levelText;
+  level.rankText = rank;
+  level.rankGlobalText = rankGlobal;
+  level.xpBar = xp;
+  level.bonusCollectButton = bonusCollect;
+  level.coinCollect = coins;
+  level.casinoLevelMainCanvas = root;
+  level.levelUpDialog = dialogObject;
+  level.shopDialogMain = shopDialog;
+  level.SettingsDialog = settings;
+  level.MasterDialog = master;
+  level.LevelDialog = levelLayer;
+  level.ShopDialog = shopLayer;
+}

@@ -1,0 +1,11 @@
+// Scene content of slot play, authored in code: "SlotUI" (spin controls, bet, win, free-spin box,
+// big-win dialog) and "CasinoLobbyLevel" (balance, level, experience, level-up dialog), laid out
+// for the 1280 x 720 design view (origin at the centre, y up). Both are overlays: they add no
+// camera and are loaded additively beside the slot scene (or the roulette table).
+#pragma once
+
+namespace rt {
+class SceneManager;
+}
+
+void registerPlayScenes(rt::SceneManager& scenes);
