@@ -378,6 +378,8 @@ void CasinoFunc::rebuildCaches() {
         const bool inWildScatter = WILD_SCATTER_INDICES.empty() || (c & kWildScatter);
         if (!(c & kScatter) && inWild && inWildScatter) symbolClass_[sym] |= kSubstitute;
     }
+    substituteOf_.assign(symbols + 1, allSubstitute_ ? 1 : 0);
+    for (size_t sym = 0; sym < symbols; ++sym) substituteOf_[sym + 1] = substitutes(static_cast<int64_t>(sym)) ? 1 : 0;
     const std::set<int64_t>& scatterSet = WILD_SCATTER_INDICES.empty() ? SCATTER_INDICES : WILD_SCATTER_INDICES;
     scatterSet_.assign(scatterSet.begin(), scatterSet.end());
     scatterSlotOf_.assign(symbols, -1);

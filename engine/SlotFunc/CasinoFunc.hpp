@@ -351,6 +351,7 @@ private:
         return allSubstitute_ ? !(classOf(s) & kScatter) : (classOf(s) & kSubstitute) != 0;
     }
     bool allSubstitute_ = false;  // no wild of either kind: every non-scatter cell substitutes
+    std::vector<uint8_t> substituteOf_;  // substitutes(s) at s + 1; entry 0 for empty and unknown cells
 
     bool setUp_ = false;
     std::string assetsRoot_;

@@ -92,25 +92,34 @@ CasinoFunc::LineResult CasinoFunc::evaluateLine(const int64_t* cells, size_t n, 
         symbol = cell;
         break;
     }
-    // The run: leading cells that show the symbol or take it by substitution.
+    // The run: leading cells that show the symbol or take it by substitution; any substituted
+    // cell of the whole line switches the wild multiplier on.
     const bool substitution = !wildsOff;
     size_t run = 0;
-    while (run < n && (cells[run] == symbol || (substitution && substitutes(cells[run])))) ++run;
-    int64_t win = 0;
-    const int64_t runPay = pay(static_cast<int32_t>(run), symbol);
-    if (runPay != 0) {
-        // Any substituted cell of the whole line switches the wild multiplier on.
-        int64_t multiplier = 1;
-        if (substitution) {
-            for (size_t j = 0; j < n; ++j) {
-                if (substitutes(cells[j])) {
-                    multiplier = wildInLineMultiplier;
-                    break;
-                }
-            }
+    bool anySubstituted = false;
+    if (n <= 64) {
+        // Branch-free: one bit per cell, the run is the number of trailing ones.
+        const uint8_t* table = substituteOf_.data();
+        const uint64_t tableSize = substituteOf_.size();
+        uint64_t match = 0;
+        uint64_t substituted = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const int64_t cell = cells[j];
+            uint64_t at = static_cast<uint64_t>(cell + 1);
+            at = at < tableSize ? at : 0;
+            substituted |= static_cast<uint64_t>(table[at]) << j;
+            match |= static_cast<uint64_t>(cell == symbol) << j;
         }
-        win = singleLineBet * multiplier * runPay;
+        if (!substitution) substituted = 0;
+        const uint64_t gaps = ~(match | substituted);
+        run = gaps == 0 ? 64 : static_cast<size_t>(__builtin_ctzll(gaps));
+        anySubstituted = substituted != 0;
+    } else {
+        while (run < n && (cells[run] == symbol || (substitution && substitutes(cells[run])))) ++run;
+        for (size_t j = 0; substitution && j < n && !anySubstituted; ++j) anySubstituted = substitutes(cells[j]);
     }
+    const int64_t multiplier = anySubstituted ? int64_t{wildInLineMultiplier} : 1;
+    int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), symbol);
     int64_t number = static_cast<int64_t>(run);
     int64_t paidSymbol = symbol;
     // The pure wild run counts only for a line that starts with a member of the wild set.
