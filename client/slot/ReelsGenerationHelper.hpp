@@ -1,0 +1,171 @@
+// The reel builder on "MainCamera": attached by the game's controller once both companion scenes
+// are up. It keeps the engine (owned by the controller, which outlives it in the same scene) and
+// the results of the current spin, lays out the visible and the off-screen ("fake") symbols of
+// every reel, and drives a spin: engine spin, report values for the server, outcome images,
+// anticipation, the end-of-run decisions, the large-win and level hand-off.
+//
+// Contract with the spin cycle (slot hub):
+//   Slot_OnSpinBeforeApiRequest(callback, buy)  -> engine spin two frames later, callback(win,
+//       lastFreeSpinsNumber, series total, free games left, extras data, free-spin data), then
+//       Slot_OnSpinAfterLoadSymbols(spinView, images)
+//   Slot_OnSpinClick(Idle, Spinning, reply)     -> keeps the reply; the reels start 0.2 s apart
+//   each reel stops: Slot_OnReelStop; the last: Slot_OnSpinAnimationEnd -> Slot_OnSpinEnd(...)
+//   Slot_OnSpinEnd                               -> big win (Slot_OnShowWinAnimation) or level
+//       check: Slot_OnLevelUp or Slot_OnSlotDataChange
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SlotFunc/CasinoFunc.hpp"
+#include "rt/AnimationCurve.hpp"
+#include "rt/Component.hpp"
+#include "rt/ObjectId.hpp"
+#include "rt/Signal.hpp"
+#include "rt/ui/Material.hpp"
+#include "rt/ui/Sprite.hpp"
+#include "slot/SlotType.hpp"
+#include "slothub/HandleSlotDataModel.hpp"
+#include "slothub/SlotState.hpp"
+#include "slothub/SlotUICallbacks.hpp"
+
+class HandleSlotData;
+class ReelsWrapperComponent;
+class ReelComponent;
+struct SpinResponse;
+
+// The per-game reel configuration, as a plain record.
+struct ReelsGenerationHelperModel {
+    SlotFunc::CasinoFunc* casinoFunc = nullptr;
+    std::int32_t rows = 3;
+    std::int32_t reels = 5;
+    std::int32_t numberOfFakeSymbolsToLoad = 0;
+    float singleSymbolWidth = 5.43f;
+    float singleSymbolHeight = 4.9f;
+    float singleSymbolScale = 0.4840544f;
+    float delayBetweenReels = 0.25f;
+    rt::ObjectId freeSpinsPopUp;
+    float speed = 0.0f;
+    SymbolImages symbolImages;
+    std::vector<rt::ObjectId> listOfReels;
+    SymbolImages symbolFreeImages;
+};
+
+class ReelsGenerationHelper : public rt::Component {
+public:
+    using SpinView = std::vector<std::vector<std::int64_t>>;
+    using Callback = std::function<void()>;
+
+    std::int32_t rows = 0;
+    std::int32_t reels = 0;
+    std::vector<rt::ObjectId> listOfReels;
+    SlotFunc::CasinoFunc* casinoFunc = nullptr;
+    rt::ObjectId handleSlotData;  // the object carrying HandleSlotData ("MainCamera")
+    rt::AnimationCurve downCurve;
+    std::int32_t numberOfFakeSymbolsToLoad = 0;
+    SlotFunc::Table baseGameReels;
+    SpinView spinView;
+    std::vector<std::shared_ptr<rt::Material>> symbolMaterials;
+    std::vector<std::shared_ptr<rt::Material>> symbolMaterialsAnimated;
+    SymbolImages symbolImages;
+    SymbolImages symbolFreeImages;
+    SymbolImages spinSymbolImages;
+    float singleSymbolWidth = 5.43f;
+    float singleSymbolHeight = 4.9f;
+    float singleSymbolScale = 0.4840544f;  // float bits 0x3EF7D5FA
+    SlotFunc::ScatterTable scatterInCurrentSpinStatistics;
+    std::int64_t spinWin = 0;
+    SlotFunc::ViewReal spinViewReal;
+    std::int32_t lastFreeSpinsNumber = -1;
+    SlotType::Name currentSlotType = SlotType::Name::JadeCodex;
+    SlotUICallbacks::WinnerLines winners;
+    std::optional<SlotFunc::SymbolsAllLinesMap> globalSymbolsAllLines;
+    rt::ObjectId lineHolderPref;
+    rt::Sprite lineCubeAsset;
+    std::int64_t reelToTrigger = -1;
+    rt::AnimationCurve scatterTriggerCurve;
+    bool isLastFreeGame = false;
+    bool isStartingFreeGame = false;
+    rt::ObjectId freeSpinsAnimationWrapper;
+    rt::ObjectId freeSpinsAnimationParticleTemplate;
+    std::shared_ptr<rt::Material> freeSpinsAnimationSpecialSymbolMaterial;
+    ReelsWrapperComponent* reelsWrapperComponent = nullptr;
+    rt::ObjectId JDCFreeSpinsAnimationWrapper;
+    std::shared_ptr<SpinResponse> currentResponse;
+    rt::ObjectId reelsTriggerAnimationTemplate;
+    std::shared_ptr<rt::Material> spritesDefaultTexture;
+    rt::ObjectId spinButton;
+    rt::ObjectId linesWrapperEffects;
+
+    ReelsGenerationHelper();
+    ~ReelsGenerationHelper() override;
+
+    static ReelsGenerationHelper& Attach(rt::GameObject& go);
+
+    void setup();
+    void preLoadFirstVisibleSymbols();
+    void generateReelsWithSymbols();
+    float getSymbolPlacePosition(std::int64_t index, std::int32_t iReel) const;
+    static bool IsOdd(std::int64_t value) { return value % 2 != 0; }
+    void clearStartingReels();
+    void setAnimatedMaterials();
+    void preloadData();
+    void onCurrentBetChange(const Callback& callback);
+
+    // ---- the spin ----
+    void beforeSpinApiRequestClick(const SlotUICallbacks::OnSpinBeforeApiRequestCallback& callback, bool buyFreeSpins);
+    void loadTheSymbolsFromCode(bool buyFreeSpins);
+    void checkForScattersAndTriggers(const std::map<std::int64_t, std::vector<std::int64_t>>& scatterPositions,
+                                     const SlotFunc::SpinData& spinData);
+    void onSpinButtonClick(SlotState::State previousState, SlotState::State currentState, const SpinResponse* reply);
+    void OnSpinAnimationEnd();
+    void spinAnimationHasEnded(bool showLines, bool enableComponents, bool showAll, bool animateCurrentFreeSpin,
+                               bool animateCurrentSpin);
+    void onSpinAnimationEndCallback();
+    void OnJDCFreeSpinsSpecialSymbolAnimationEnd();
+    void OnCloverSymbolAnimationEnd();
+    void OnSpinEnd(const std::shared_ptr<HandleSlotDataModel>& model, bool showLines, const SpinResponse* reply);
+    void checkForLargeWin(bool showLines, const SpinResponse* reply);
+    void checkForLevel(const SpinResponse* reply);
+    void OnBuyFreeSpinsClick();
+    void onShowWinAnimationClicked(std::int64_t spinWin);
+    // The texts reported with the spin.
+    std::string extrasData() const;
+    std::string freeSpinsData() const;
+
+    // ---- free-spin series ----
+    void generateReelsFreeSpinsHandler(bool buyFreeSpins);
+    SymbolImages getFreeSpinsSymbolChooseAnimationImages();
+    void checkFreeSpinsOnCatchAnimation();
+    void resetFreeSpinsDataOnEnd();
+
+    // The visible strip positions a restored last screen shows (bottom row first per reel), or
+    // empty when there is nothing (valid) to restore. Cells without a usable strip position (-1,
+    // outside the strip) continue the strip run of their column; a column without any usable
+    // cell keeps `drawn`.
+    std::vector<std::vector<std::int32_t>> restoredVisiblePositions(
+        const std::vector<std::vector<std::int32_t>>& drawn) const;
+
+    HandleSlotData* slotData() const;
+    bool spinRunning() const { return spinRoutine_.valid(); }
+
+protected:
+    void onDestroy() override;
+
+private:
+    rt::Routine onSpinClickEvents(bool buyFreeSpins);
+    rt::Routine clearFreeSpinsAnimationsAtEndOfFrame();
+    void clearFreeSpinsAnimations();
+    rt::GameObject* reelObject(std::size_t i) const;
+    void handSharedValues(class SymbolComponent& s, ReelComponent& reel, bool withCurveAndReel) const;
+    void placeSymbol(rt::GameObject& symbol, std::int32_t iReel) const;
+    void endOfSpinAnimationFallback(const char* what);
+
+    SlotUICallbacks::OnSpinBeforeApiRequestCallback pendingCallback_;
+    rt::RoutineHandle spinRoutine_;
+    rt::ConnectionBag connections_;  // last: released first
+};
