@@ -268,7 +268,7 @@ public:
     Strips baseStrips, freeStrips;
     Table baseReels, freeReels;
 
-    int64_t betInCoins = 10, singleLineBet = 1, totalBet = 1;
+    int64_t betInCoins = 0, singleLineBet = 0, totalBet = 0;  // set from the settings at set-up
 
     View view;
     ViewReal viewReal;
