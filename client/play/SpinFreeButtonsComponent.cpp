@@ -22,11 +22,9 @@ void SpinFreeButtonsComponent::awake() {
 void SpinFreeButtonsComponent::update(float) {
   if (!world().input().keyDown(rt::Key::Space)) return;
   isFreeSpins = false;
-  // One key press is one press: with several controls on the screen only the first to see it
-  // this frame passes it on (otherwise a second control would turn the start into a stop).
-  static std::int64_t lastSpaceFrame = -1;
-  if (lastSpaceFrame == world().frameCount()) return;
-  lastSpaceFrame = world().frameCount();
+  // One key press is one press: with several controls on the screen only the first of them
+  // passes it on (otherwise a second control would turn the start into a stop at once).
+  if (world().findObjectOfType<SpinFreeButtonsComponent>() != this) return;
   onSpinButton();
 }
 

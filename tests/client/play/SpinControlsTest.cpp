@@ -1,0 +1,160 @@
+#include "PlayFixture.hpp"
+#include "play/AutoSpinComponent.hpp"
+#include "play/SpinFreeButtonsComponent.hpp"
+#include "rt/ui/Image.hpp"
+#include "rt/Input.hpp"
+
+namespace playtest {
+namespace {
+
+class SpinControlsTest : public PlayFixture {
+ protected:
+  void SetUp() override {
+    PlayFixture::SetUp();
+    loadScreens();
+    guardClears = SlotUICallbacks::Slot_OnEnableSpinButton.connect([this] { ++enables; });
+  }
+  int enables = 0;
+  rt::Connection guardClears;
+};
+
+TEST_F(SpinControlsTest, ThreeStatesAndTheDoublePressGuard) {
+  // Two quick presses start one spin: the second meets the guard.
+  click("SpinButton");
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 1);
+  EXPECT_EQ(spinState(), State::Spinning);
+  const rt::Sprite stopPicture = UISlotEvents::getSpinButtonScript()->buttonStop;
+  EXPECT_EQ(object("SpinButton").getComponent<rt::Image>()->sprite(), stopPicture);
+
+  // The reply clears the guard and makes the spin button live: a press now asks for a stop.
+  http.reply("slots/spin", 200, spinReplyJson("99990", "100000", 0));
+  seconds(0.45);
+  ASSERT_GE(enables, 1);
+  EXPECT_TRUE(object("SpinButton").getComponent<rt::Button>()->interactable());
+  click("SpinButton");
+  EXPECT_EQ(spinState(), State::Stop);
+  EXPECT_EQ(reels.clicks.back(), std::make_pair(State::Spinning, State::Stop));
+  click("SpinButton");  // the guard is set again
+  EXPECT_EQ(spinState(), State::Stop);
+
+  // The end of the spin returns the button to Idle and the next press starts a new spin.
+  seconds(0.4);
+  EXPECT_EQ(reels.spinEnds, 1);
+  EXPECT_EQ(spinState(), State::Idle);
+  EXPECT_TRUE(object("BetPlusButton").getComponent<rt::Button>()->interactable());
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 2);
+}
+
+TEST_F(SpinControlsTest, PressesThatMustNotPass) {
+  // A special animation is still running: nothing happens.
+  SlotEventData::isAnimationComplete = false;
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 0);
+  EXPECT_EQ(spinState(), State::Idle);
+  SlotEventData::isAnimationComplete = true;
+
+  // Not enough balance for the bet: refused, and the screen stays usable.
+  UserPrefs::Money.set("5");
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 0);
+  EXPECT_EQ(UserPrefs::EnoughMoney.get(), 0);
+  EXPECT_TRUE(object("BetPlusButton").getComponent<rt::Button>()->interactable());
+  UserPrefs::Money.set("100000");
+
+  // While the reels receive the outcome only Spinning -> Stop passes; Stop -> Spinning is
+  // swallowed after the button already changed.
+  click("SpinButton");
+  ASSERT_EQ(spinState(), State::Spinning);
+  auto* spinButton = object("SpinButton").getComponent<rt::Button>();
+  spinButton->setInteractable(true);  // as the applied reply leaves it
+  SlotUICallbacks::SetOnEnableSpinButton();
+  SlotEventData::spinMainFuncComplete = false;
+  click("SpinButton");
+  EXPECT_EQ(spinState(), State::Stop);
+  const auto clicksBefore = reels.clicks.size();
+  SlotUICallbacks::SetOnEnableSpinButton();
+  click("SpinButton");
+  EXPECT_EQ(spinState(), State::Spinning);
+  EXPECT_EQ(reels.clicks.size(), clicksBefore);
+}
+
+TEST_F(SpinControlsTest, SpaceKeyPressesOnceAndTheTicketControlLosesItsFlag) {
+  int ticketDialogs = 0;
+  PlayServices::showTicketsDialog = [&](rt::GameObject*) { ++ticketDialogs; };
+  click("BuyFreeSpinsButton");
+  EXPECT_EQ(ticketDialogs, 1);
+  EXPECT_EQ(UserPrefs::SelectedTicket.get(), -1);
+  EXPECT_EQ(reels.spinRequests, 0);
+
+  engine.input().feedKeyDown(rt::Key::Space);
+  frames(1);
+  engine.input().feedKeyUp(rt::Key::Space);
+  frames(1);
+  EXPECT_EQ(reels.spinRequests, 1);
+  EXPECT_EQ(spinState(), State::Spinning);  // one press, not a start and a stop
+
+  // From now on the ticket control spins like the others.
+  seconds(1.0);  // no reply scripted: the spin keeps waiting
+  auto* tickets = object("BuyFreeSpinsButton").getComponents<SpinFreeButtonsComponent>().front();
+  EXPECT_FALSE(tickets->isFreeSpins);
+  EXPECT_EQ(ticketDialogs, 1);
+}
+
+TEST_F(SpinControlsTest, AutoPlayStartsNPlusOneSpinsEachAfterTheAutoPause) {
+  auto* autoSpin = object("AutoSpin").getComponent<AutoSpinComponent>();
+  for (int i = 0; i < 12; ++i) http.reply("slots/spin", 200, spinReplyJson("100000", "100000", 0));
+
+  std::vector<double> starts;
+  auto spins = SlotUICallbacks::Slot_OnSpinBeforeApiRequest.connect(
+      [&](const auto&, bool) { starts.push_back(engine.world().unscaledTime()); });
+  std::vector<double> ends;
+  auto endTimes = SlotUICallbacks::Slot_OnSpinEnd.connect([&](auto&&...) { ends.push_back(engine.world().unscaledTime()); });
+
+  click("AutoButton");
+  EXPECT_TRUE(object("AutoSpinWrapper").activeSelf());
+  click("AutoSpin10");
+  EXPECT_EQ(textOf("AutoSpinsNumberLeft"), "10");
+  EXPECT_FALSE(autoSpin->isSpinsStopped);
+  EXPECT_FALSE(object("AutoButton").activeSelf());
+
+  // A manual press while idle between auto spins is ignored.
+  ASSERT_TRUE(engine.runUntil([&] { return reels.spinEnds == 1; }));
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 1);
+  EXPECT_EQ(textOf("AutoSpinsNumberLeft"), "9");
+
+  ASSERT_TRUE(engine.runUntil([&] { return autoSpin->isSpinsStopped; }, 60 * 60));
+  seconds(2.0);
+  EXPECT_EQ(reels.spinRequests, 11);
+  ASSERT_EQ(starts.size(), 11u);
+  for (std::size_t i = 1; i < starts.size(); ++i)
+    EXPECT_NEAR(starts[i] - ends[i - 1], AutoSpinComponent::kNextSpinDelay, 1e-6) << i;
+  EXPECT_EQ(autoSpin->spinsLeft, -1);
+  EXPECT_TRUE(object("AutoButton").activeSelf());
+  EXPECT_FALSE(object("StopAutoSpinButton").activeSelf());
+}
+
+TEST_F(SpinControlsTest, AnEndWithAPendingSpecialAnimationIsNotCounted) {
+  auto* autoSpin = object("AutoSpin").getComponent<AutoSpinComponent>();
+  autoSpin->StartSpins(2);
+  auto model = std::make_shared<HandleSlotDataModel>();
+  model->animateCurrentFreeSpin = true;
+  SlotUICallbacks::SetOnSpinEnd(0, 0, model, {}, nullptr, false, 0, true, true, false, {}, nullptr);
+  EXPECT_EQ(autoSpin->spinsLeft, 2);
+  model->animateCurrentFreeSpin = false;
+  SlotUICallbacks::SetOnSpinEnd(0, 0, model, {}, nullptr, false, 0, false, true, false, {}, nullptr);
+  EXPECT_EQ(autoSpin->spinsLeft, 1);
+
+  // Auto-play closes an open big-win or level-up dialog at a counted end.
+  int winExits = 0, levelExits = 0;
+  auto w = GlobalCallbacks::Slot_OnWinDialogExit.set([&] { ++winExits; });
+  auto l = GlobalCallbacks::Slot_OnLevelUpDataExit.connect([&] { ++levelExits; });
+  SlotUICallbacks::SetOnSpinEnd(0, 0, model, {}, nullptr, false, 0, false, true, false, {}, nullptr);
+  EXPECT_EQ(winExits, 1);
+  EXPECT_EQ(levelExits, 1);
+}
+
+}  // namespace
+}  // namespace playtest
