@@ -416,6 +416,8 @@ void CasinoFunc::rebuildCaches() {
     lineScratch_.assign(reels, NO_SYMBOL_INDEX);
     const size_t statCapacity = 2 * lineCount + symbols + scatterRows + 4;
     statistics_.reserve(statCapacity, lineCount + symbols + 1);
+    statistics_.setKeepZeroWins(false);
+    throwawayStatistics_.setKeepZeroWins(false);
     throwawayStatistics_.reserve(statCapacity, lineCount + symbols + 1);
     scatterTable_.assign(scatterRows, {0, 0, 0});
     collapseScatterTable_.assign(scatterRows, {0, 0, 0});

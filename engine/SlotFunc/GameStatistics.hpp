@@ -53,12 +53,18 @@ public:
                 entry.win = win;
                 return;
             }
+            if (win == 0 && !keepZeroWins_) return;
             if (at >= positionOfIndex_.size()) positionOfIndex_.resize(at + 1, -1);
             positionOfIndex_[at] = static_cast<int32_t>(entries_.size());
         }
+        if (win == 0 && !keepZeroWins_) return;
         entries_.push_back(GameStatistics{index, number, symbol, win});
         repeats_.push_back(1);
     }
+    // Off: entries that pay nothing are left out unless they replace an entry of their index. The
+    // bookkeeping reads paying entries only, so its figures stay the same; the engine's own lists
+    // run this way.
+    void setKeepZeroWins(bool keep) { keepZeroWins_ = keep; }
     // Appends `repeat` equal entries (stored once).
     void append(const GameStatistics& entry, int64_t repeat);
 
@@ -66,6 +72,7 @@ private:
     std::vector<GameStatistics> entries_;
     std::vector<int64_t> repeats_;
     std::vector<int32_t> positionOfIndex_;
+    bool keepZeroWins_ = true;
 };
 
 }  // namespace SlotFunc::models

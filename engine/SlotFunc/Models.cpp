@@ -92,7 +92,7 @@ void GameStatisticsList::append(const GameStatistics& entry, int64_t repeat) {
         addGameStatistics(entry.index, entry.number, entry.symbol, entry.win);
         return;
     }
-    if (repeat <= 0) return;
+    if (repeat <= 0 || (entry.win == 0 && !keepZeroWins_)) return;
     entries_.push_back(entry);
     repeats_.push_back(repeat);
 }
