@@ -1,0 +1,100 @@
+#include "lobby/SlotsPanelSingleComponent.hpp"
+
+#include <string>
+
+#include "flow/ProgressSceneLoaderComponent.hpp"
+#include "lobby/SlotPictures.hpp"
+#include "net/Api.hpp"
+#include "net/records/Responses.hpp"
+#include "net/records/TextNumbers.hpp"
+#include "rt/Log.hpp"
+#include "rt/World.hpp"
+#include "rt/ui/Image.hpp"
+#include "rt/ui/Text.hpp"
+#include "state/UserPrefs.hpp"
+
+namespace {
+
+void setText(rt::World& w, rt::ObjectId id, std::string text) {
+  if (rt::GameObject* o = w.get(id))
+    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
+}
+
+void setSprite(rt::World& w, rt::ObjectId id, const rt::Sprite& sprite) {
+  if (rt::GameObject* o = w.get(id))
+    if (auto* image = o->getComponent<rt::Image>()) image->setSprite(sprite);
+}
+
+// Shows the loader and loads the scene through it (directly when there is no loader).
+void loadThroughLoader(rt::World& w, const char* scene) {
+  if (ProgressSceneLoaderComponent* loader = ProgressSceneLoaderComponent::find(w)) {
+    loader->LoadScene(scene);
+  } else {
+    rt::logWarning(std::string("lobby: no scene loader; loading ") + scene + " directly");
+    w.scenes().loadScene(scene);
+  }
+}
+
+}  // namespace
+
+void SlotsPanelSingleComponent::onCloned(const rt::CloneMap& map) {
+  for (rt::ObjectId* id : {&slotPanelSingleWrapper, &slotPanelSingleSlot, &slotPanelSingleInfo,
+                           &slotPanelSingleSlotImage, &valueType, &valueLines, &valueTickets, &unlockWrapper,
+                           &unlockValue})
+    *id = map.map(*id);
+}
+
+void SlotsPanelSingleComponent::setValue(SlotResponse& currentSlot) {
+  rt::World& w = world();
+  setText(w, valueType, currentSlot.types);
+  setText(w, valueLines, currentSlot.game_lines == "omnipath" ? std::string("ALL") : currentSlot.game_lines);
+  setSprite(w, valueTickets, haveTickets[currentSlot.free_spins.empty() ? 0 : 1]);
+  if (textnum::toInt32(currentSlot.comming_soon_b) == 1) currentSlot.comming_soon = std::string(1, '0');  // (a literal trips a g++ 12 false warning)
+
+  const bool unlocked =
+      textnum::toInt32(currentSlot.comming_soon) != 1 && UserPrefs::Level.get() >= textnum::toInt32(currentSlot.level);
+  isUnlockedGlobal = unlocked;
+  if (rt::GameObject* lock = w.get(unlockWrapper)) lock->setActive(!unlocked);
+  if (!unlocked) {
+    std::string lockText = "Level ";
+    lockText.append(currentSlot.level);
+    setText(w, unlockValue, std::move(lockText));
+  }
+
+  setSprite(w, slotPanelSingleSlotImage, getSlotImageFromId(currentSlot.getId()));
+}
+
+const rt::Sprite& SlotsPanelSingleComponent::getSlotImageFromId(std::int32_t id) {
+  slotId = id;
+  const auto picture = lobby::pictureOf(id);
+  if (picture && std::size_t(*picture) < slotsMainImages.size()) return slotsMainImages[std::size_t(*picture)];
+  return commingSoon;
+}
+
+void SlotsPanelSingleComponent::OnPointerClick() {
+  rt::World& w = world();
+  ProgressSceneLoaderComponent* loader = ProgressSceneLoaderComponent::find(w);
+  if (isRoulette) {
+    if (loader != nullptr) loader->LoadSceneBeforeResponse();
+    loadThroughLoader(w, kRouletteScene);
+    return;
+  }
+  if (!isUnlockedGlobal) return;
+  if (loader != nullptr) loader->LoadSceneBeforeResponse();
+  UserPrefs::SlotId.set(slotId);
+  Api::onEnterSlotLoadData(guard_.wrap([this](const LoadSlotDataResponse& r) { onAfterSlotLoadData(r); }));
+}
+
+void SlotsPanelSingleComponent::onAfterSlotLoadData(const LoadSlotDataResponse& response) {
+  // The "Loaded_" keys: the reply's values on "200", the no-resume values otherwise.
+  UserPrefs::applyResumeState(response);
+  const auto& slot = response.data.slot;
+  if (response.status == Api::STATUS_SUCCESS && slot.from_ticket > 0) {
+    UserPrefs::SelectedTicket.set(slot.from_ticket);
+    UserPrefs::SelectedTicketBet.set(std::to_string(slot.bet));
+  } else {
+    UserPrefs::SelectedTicket.set(0);
+    UserPrefs::SelectedTicketBet.set("0");
+  }
+  loadThroughLoader(world(), kSlotScene);
+}
