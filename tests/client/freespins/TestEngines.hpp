@@ -21,6 +21,7 @@ inline std::unique_ptr<SlotFunc::CasinoFunc> makeEngine(std::string_view title, 
   engine->setAssetsRoot(ORVANTA_TEST_ASSETS_DIR);
   engine->SetupGame(s, false);
   engine->setBetInCoins(10);
+  engine->setShouldBeAWInRandom(std::make_unique<SlotFunc::helper::TimeSeededRandom>(seed * 31 + 1));
   auto next = std::make_shared<std::uint64_t>(seed);
   engine->setPlatformRandomFactory(
       [next] { return std::make_unique<SlotFunc::helper::TimeSeededRandom>((*next)++); });
