@@ -15,6 +15,7 @@
 #include "play/UISlotEvents.hpp"
 #include "play/WinAnimationDialog.hpp"
 #include "rt/World.hpp"
+#include "slot/LineEffects.hpp"
 #include "slothub/PayLinesDisplay.hpp"
 #include "state/UserPrefs.hpp"
 
@@ -28,7 +29,24 @@ std::string multiplicationText(std::int64_t win, std::int64_t multiplier, std::i
          NumberFormat::n0(total);
 }
 
+// The slot scene's LineWrapperComponent seen as a PayLinesDisplay.
+class LineWrapperDisplay final : public PayLinesDisplay {
+ public:
+  explicit LineWrapperDisplay(LineWrapperComponent& wrapper) : wrapper_(&wrapper) {}
+  void point(LineWrapperComponent& wrapper) { wrapper_ = &wrapper; }
+  const Grid& linesGrid() const override { return wrapper_->linesAnimation; }
+  void setLinesGrid(Grid grid) override { wrapper_->linesAnimation = std::move(grid); }
+  void setShowLines(bool on) override { wrapper_->showLines = on; }
+  void setClearLines(bool on) override { wrapper_->clearLines = on; }
+  void resetLines() override { wrapper_->resetLines(); }
+
+ private:
+  LineWrapperComponent* wrapper_;
+};
+
 }  // namespace
+
+SlotsUIMain::~SlotsUIMain() = default;
 
 SlotsUIMain* SlotsUIMain::find() {
   rt::World* world = rt::World::current();
@@ -157,7 +175,16 @@ void SlotsUIMain::setButtons(bool interactable) {
 
 PayLinesDisplay* SlotsUIMain::linesDisplay() const {
   rt::GameObject* lines = world().find("linesWrapperEffects");
-  return lines != nullptr ? lines->getComponent<PayLinesDisplay>() : nullptr;
+  if (lines == nullptr) return nullptr;
+  if (auto* display = lines->getComponent<PayLinesDisplay>()) return display;
+  auto* wrapper = lines->getComponent<LineWrapperComponent>();
+  if (wrapper == nullptr) return nullptr;
+  // Pointed afresh at every look-up: the adapter is used only within the caller's step.
+  if (lineWrapperAdapter_)
+    static_cast<LineWrapperDisplay&>(*lineWrapperAdapter_).point(*wrapper);
+  else
+    lineWrapperAdapter_ = std::make_unique<LineWrapperDisplay>(*wrapper);
+  return lineWrapperAdapter_.get();
 }
 
 void SlotsUIMain::disableElements() {

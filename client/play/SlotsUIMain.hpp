@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,13 +26,13 @@
 #include "rt/ui/Button.hpp"
 #include "rt/ui/CanvasGroup.hpp"
 #include "rt/ui/Text.hpp"
+#include "slothub/PayLinesDisplay.hpp"
 #include "slothub/SlotUICallbacks.hpp"
 
 namespace SlotFunc {
 class CasinoFunc;
 }
 struct SpinResponse;
-class PayLinesDisplay;
 
 class SlotsUIMain : public rt::Component {
  public:
@@ -56,6 +57,9 @@ class SlotsUIMain : public rt::Component {
   rt::Sequence seqLinesAnimation;
   rt::RoutineHandle winnerLinesAnimation;
   std::int32_t logCounter = 1;
+
+  SlotsUIMain() = default;
+  ~SlotsUIMain() override;
 
   // The component on "CanvasSlotUI" of the current world, or null.
   static SlotsUIMain* find();
@@ -119,5 +123,7 @@ class SlotsUIMain : public rt::Component {
   void playLines(const std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>>& lines);
   static std::int64_t currentBet();  // "bet", or the ticket bet while a ticket is selected
 
+  // Drives the slot scene's line wrapper when it does not implement PayLinesDisplay itself.
+  mutable std::unique_ptr<PayLinesDisplay> lineWrapperAdapter_;
   rt::ConnectionBag bag_;
 };

@@ -3,6 +3,7 @@
 #include "platform/SocialNetwork.hpp"
 #include "play/WinAnimationDialog.hpp"
 #include "rt/ui/Animator.hpp"
+#include "slot/LineEffects.hpp"
 #include "slothub/PayLinesDisplay.hpp"
 
 namespace playtest {
@@ -154,6 +155,27 @@ TEST_F(WinPresentationTest, WinningLinesShowOneAfterAnotherForHalfASecondEach) {
   SlotUICallbacks::SetOnSpinClick(State::Idle, State::Spinning, nullptr);
   seconds(1.0);
   EXPECT_EQ(highlights.size(), 3u);
+}
+
+}  // namespace
+}  // namespace playtest
+
+namespace playtest {
+namespace {
+
+TEST_F(WinPresentationTest, TheSlotScenesLineWrapperIsDrivenToo) {
+  auto& wrapper = engine.world().createObject("linesWrapperEffects").addComponent<LineWrapperComponent>();
+  wrapper.reels = 3;
+  wrapper.rows = 3;
+  frames(1);  // setupLines
+  SlotUICallbacks::SetOnSpinEnd(50, 0, std::make_shared<HandleSlotDataModel>(), {{2, 2, -1}}, nullptr, false, 0, true,
+                                false, false, {}, nullptr);
+  frames(1);
+  EXPECT_TRUE(wrapper.showLines);
+  EXPECT_EQ(wrapper.linesAnimation, (LineWrapperComponent::Cells{{-1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}}));
+  seconds(0.6);
+  EXPECT_FALSE(wrapper.showLines);
+  EXPECT_TRUE(wrapper.clearLines);
 }
 
 }  // namespace
