@@ -136,12 +136,10 @@ void SlotMainBase::setupGame() {
         return;
     }
 
-    if (symbolImages.size() < engine->getSymbolNames().size()) {
-        casinoFunc = std::move(engine);
-        generateSymbolArt();
-    } else {
-        casinoFunc = std::move(engine);
-    }
+    // The builder still points at a previous engine until it is handed the new one below.
+    std::unique_ptr<SlotFunc::CasinoFunc> previous = std::move(casinoFunc);
+    casinoFunc = std::move(engine);
+    if (symbolImages.size() < casinoFunc->getSymbolNames().size()) generateSymbolArt();
     currentSlotType = SlotType::value(type_);
 
     ReelsGenerationHelper* b = camera->getComponent<ReelsGenerationHelper>();
@@ -170,6 +168,7 @@ void SlotMainBase::setupGame() {
     b->currentSlotType = type_;
     b->spritesDefaultTexture = spritesDefaultTexture;
     b->setup();
+    previous.reset();
 }
 
 void SlotMainBase::generateSymbolArt() {

@@ -161,3 +161,38 @@ TEST(SlotControllers, SlotDataChangeShowsTheFreeSpinPopUps) {
 }
 
 }  // namespace
+
+#include "rt/render/HeadlessRenderer.hpp"
+
+namespace {
+
+// What a player sees at 1280 x 720: exactly the window's cells, each a readable labelled tile on
+// the screen (the fakes above the window are clipped away), per reel layout.
+TEST(SlotScene, TheWindowShowsOnlyItsCellsOnScreen) {
+    struct Case {
+        std::int32_t slotId;
+        std::size_t cells;
+    };
+    for (const Case c : {Case{1, 15}, Case{4, 9}, Case{9, 3 + 4 + 5 + 4 + 3}}) {
+        SCOPED_TRACE(c.slotId);
+        SlotScreen s;
+        rt::HeadlessRenderer renderer;
+        s.engine.setRenderer(&renderer);
+        ASSERT_TRUE(s.open(c.slotId));
+        s.engine.runFrames(2);
+        const auto tiles = renderer.frame().findAll("symbolImage");
+        EXPECT_EQ(tiles.size(), c.cells);
+        for (const rt::DrawItem* t : tiles) {
+            EXPECT_FALSE(t->sprite.label.empty());
+            EXPECT_GE(t->visible.w, 100.0f);
+            EXPECT_GE(t->visible.h, 100.0f);
+            EXPECT_GE(t->visible.x, -640.0f);
+            EXPECT_LE(t->visible.x + t->visible.w, 640.0f);
+            EXPECT_GE(t->visible.y, -360.0f);
+            EXPECT_LE(t->visible.y + t->visible.h, 360.0f);
+        }
+        s.engine.setRenderer(nullptr);
+    }
+}
+
+}  // namespace
