@@ -73,7 +73,8 @@ void buildLobby(rt::Scene& scene) {
   canvas.addComponent<rt::Canvas>("Default", 0);
   canvas.addComponent<rt::CanvasGroup>();
   image(w, "Background", &canvas, {0, 0}, {1280, 720}, rt::Sprite::rect("LobbyBackground", kBackground), false);
-  label(w, "LobbyTitle", &canvas, {0, 300}, {800, 60}, "Orvanta Casino Slots", 40.0f, kGold, true);
+  // The level screen "CasinoLobbyLevel" covers the top 80 pixels; the lobby's own row sits below it.
+  label(w, "LobbyTitle", &canvas, {0, 235}, {600, 50}, "Orvanta Casino Slots", 34.0f, kGold, true);
 
   rt::GameObject& view = w.createObject("ScrollSnap", &canvas);
   view.setLocalPosition({0, -10, 0});
@@ -90,10 +91,10 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& previous = button(w, "PreviousPageButton", &canvas, {-590, -10}, {70, 120}, "<");
   rt::GameObject& next = button(w, "NextPageButton", &canvas, {590, -10}, {70, 120}, ">");
 
-  rt::GameObject& badge = image(w, "MessageTextCircle", &canvas, {560, 300}, {56, 56},
+  rt::GameObject& badge = image(w, "MessageTextCircle", &canvas, {560, 235}, {56, 56},
                                 rt::Sprite::circle("MessageBadge", rt::Color::rgba8(220, 40, 60)), false);
   label(w, "MessageNumberText", &badge, {0, 0}, {56, 56}, "0", 24.0f, kText, true);
-  rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 300}, {300, 60}, "CONNECT FACEBOOK",
+  rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
                                     rt::Color::rgba8(66, 103, 178));
   rt::GameObject& shop = button(w, "ShopButton", &canvas, {470, -300}, {200, 60}, "SHOP");
 

@@ -1,0 +1,21 @@
+// The client process: platform services under a data folder, the runtime engine with its
+// renderer (an SDL window when a display is there, else an offscreen surface; the headless
+// recorder with --headless), every client module's scenes, and the frame loop that pumps the
+// HTTP client and the local providers once per frame before the engine steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ClientOptions {
+  std::string dataFolder = "orvanta-data";
+  bool headless = false;
+  std::int64_t frames = 0;  // 0: no limit (headless without a tour: 600)
+  std::string shotsFolder;  // empty: no screenshots
+  bool tour = false;
+  std::int32_t slotId = 0;  // a slot to enter (implies the scripted run)
+  int spins = 1;
+};
+
+// Runs the client; the process's exit code (0 when the run, or the tour, succeeded).
+int runClient(const ClientOptions& options);

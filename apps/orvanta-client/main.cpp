@@ -1,0 +1,25 @@
+// orvanta-client: the casino client. Options:
+//   --data DIR       where the player's state, credentials and logs are kept
+//   --headless       no window and no SDL rendering (the recorder), time on the frame count
+//   --frames N       stop after N frames
+//   --shots DIR      screenshots at the named moments of the scripted run
+//   --tour           scripted run: sign in, lobby, a slot when the build has one, spin, back
+//   --slot ID        the scripted run enters this slot; --spins N spins there (default 1)
+// The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
+#include <CLI/CLI.hpp>
+
+#include "ClientApp.hpp"
+
+int main(int argc, char** argv) {
+  ClientOptions options;
+  CLI::App app{"Orvanta Casino Slots client"};
+  app.add_option("--data", options.dataFolder, "folder of the player's state, credentials and logs");
+  app.add_flag("--headless", options.headless, "run without a window and without SDL rendering");
+  app.add_option("--frames", options.frames, "stop after this many frames")->check(CLI::Range(1LL, 100000000LL));
+  app.add_option("--shots", options.shotsFolder, "write screenshots of the scripted run to this folder");
+  app.add_flag("--tour", options.tour, "scripted run: sign in, lobby, slot, spin, back");
+  app.add_option("--slot", options.slotId, "slot id the scripted run enters")->check(CLI::Range(1, 1000000));
+  app.add_option("--spins", options.spins, "spins in that slot")->check(CLI::Range(0, 10000));
+  CLI11_PARSE(app, argc, argv);
+  return runClient(options);
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# End to end: the real orvanta-server on a loopback port with a fresh database, and the real
+# client running its scripted tour headless against it. Usage: client_tour.sh SERVER CLIENT ASSETS
+set -euo pipefail
+SERVER="$1"; CLIENT="$2"; ASSETS="$3"
+WORK="$(mktemp -d)"
+SERVER_PID=""
+cleanup() {
+  if [ -n "$SERVER_PID" ]; then kill -TERM "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- client transcript"; cat "$WORK/tour.txt" 2>/dev/null || true; echo "--- server log"; tail -n 30 "$WORK/server.log" || true; exit 1; }
+
+"$SERVER" --bind 127.0.0.1 --port 0 --db "$WORK/orvanta.db" --assets "$ASSETS" >"$WORK/server.log" 2>&1 &
+SERVER_PID=$!
+PORT=""
+for _ in $(seq 1 200); do
+  PORT="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$WORK/server.log" | grep -o '[0-9]*$' || true)"
+  [ -n "$PORT" ] && break
+  kill -0 "$SERVER_PID" 2>/dev/null || fail "the server exited"
+  sleep 0.1
+done
+[ -n "$PORT" ] || fail "the server did not start listening"
+
+run_tour() {
+  ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_AUDIODRIVER=dummy \
+    "$CLIENT" --headless --tour --data "$WORK/client" >"$WORK/tour.txt" 2>&1
+}
+run_tour || fail "the tour exited with code $?"
+expect() { grep -q -- "$1" "$WORK/tour.txt" || fail "the transcript lacks: $1"; }
+expect "tour: signing in as a guest"
+expect "tour: in the lobby: 19 tiles, balance 100000 coins, level 1"
+expect "tour finished"
+if grep -q "error:" "$WORK/tour.txt"; then fail "the transcript has errors"; fi
+
+# A second run on the same device signs in to the same account: its balance is the one the
+# first run left (spins included), not a new starting balance.
+LEFT="$(grep -o 'back in the lobby: balance [0-9]*' "$WORK/tour.txt" | grep -o '[0-9]*$' || true)"
+run_tour || fail "the second tour exited with code $?"
+if [ -n "$LEFT" ]; then expect "tour: in the lobby: 19 tiles, balance $LEFT coins"; fi
+echo "PASS: tour on port $PORT"
