@@ -48,7 +48,12 @@ function(orv_gtest)
   list(JOIN T_LABELS "-" T_LABELS)
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR};SDL_AUDIODRIVER=dummy")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+  # A sanitized build of the same tests gets its own names, so ctest lists each case once per build.
+  set(prefix "")
+  if(T_SANITIZE)
+    set(prefix "sanitized.")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}"
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
