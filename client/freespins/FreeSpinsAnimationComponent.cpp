@@ -6,7 +6,13 @@
 
 void FreeSpinsAnimationComponent::awake() {
   if (world().get(freeSpinsAnimationWrapper)) return;
-  if (rt::GameObject* o = world().find("freeSpinsAnimation")) freeSpinsAnimationWrapper = o->id();
+  rt::GameObject* o = world().find("freeSpinsAnimation");
+  if (o && o->getComponent<FreeSpinsAnimationWrapperComponent>()) {
+    freeSpinsAnimationWrapper = o->id();
+  } else if (auto* w = world().findObjectOfType<FreeSpinsAnimationWrapperComponent>()) {
+    // Scenes that keep the wrapper on an object of its own.
+    freeSpinsAnimationWrapper = w->gameObject().id();
+  }
 }
 
 FreeSpinsAnimationWrapperComponent* FreeSpinsAnimationComponent::wrapperComponent() const {

@@ -2,7 +2,8 @@
 // the object from (1.2, 1.2, 0) to (1, 1, 20) over 0.6 s with an out-bounce and shows it. While
 // the wrapper's displayAll is clear (from the next spin request on) a visible pop hides itself:
 // scale 0, inactive. The wrapper is the FreeSpinsAnimationWrapperComponent of
-// "freeSpinsAnimation", found when the pop wakes (or given as freeSpinsAnimationWrapper).
+// "freeSpinsAnimation" (else the first one in the scene), found when the pop wakes, or the one on
+// the object given as freeSpinsAnimationWrapper.
 #pragma once
 
 #include "rt/Component.hpp"

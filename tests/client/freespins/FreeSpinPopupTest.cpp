@@ -8,6 +8,7 @@
 #include "freespins/FreeSpinPopupPresenter.hpp"
 #include "freespins/FreeSpinsSceneContent.hpp"
 #include "rt/Engine.hpp"
+#include "rt/render/HeadlessRenderer.hpp"
 #include "rt/ui/UI.hpp"
 #include "slothub/HandleSlotData.hpp"
 #include "slothub/SlotUICallbacks.hpp"
@@ -183,6 +184,51 @@ TEST_F(FreeSpinPopupTest, SlotDataChangeOpensOnlyAfterTheLastReelAndByPriority) 
   p.findInChildren("popUpText")->getComponent<rt::Text>()->setText("");
   none.OnSlotDataChange(holder);
   EXPECT_EQ(text(p), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FreeSpinPopupScene, OpenPopUpIsReadableOnTheDesignScreen) {
+  for (G game : {G::JadeCodex, G::OmnipathFruits}) {
+    SCOPED_TRACE(static_cast<int>(game));
+    rt::Engine engine;
+    rt::HeadlessRenderer renderer;
+    engine.setRenderer(&renderer);
+    engine.world().createObject("MainCamera").addComponent<rt::Camera>();
+    rt::GameObject& p = freespins::scene::buildFreeSpinPopup(engine.world().createObject("CanvasSlotUI"), game);
+    engine.runFrames(1);
+    EXPECT_EQ(renderer.frame().findText("START"), nullptr);  // closed: nothing painted
+
+    FreeSpinPopupPresenter presenter(game, engine.world(), p.id());
+    presenter.OnFreeSpinsTriggered({rt::Sprite::tile("A", rt::Color::white())});
+    engine.runFor(1.1);
+    const std::string title(freespins::triggerText(game));
+    const rt::DrawItem* text = renderer.frame().findText(title);
+    const rt::DrawItem* start = renderer.frame().findText("START");
+    const rt::DrawItem* panel = renderer.frame().find("popUpBox");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(text->fontSize, 30.0f);
+    EXPECT_GE(start->fontSize, 30.0f);
+    // Inside the panel, and the panel inside the 1280 x 720 screen.
+    for (const rt::DrawItem* item : {text, start}) {
+      EXPECT_GE(item->rect.x, panel->rect.x);
+      EXPECT_LE(item->rect.x + item->rect.w, panel->rect.x + panel->rect.w);
+      EXPECT_GE(item->rect.y, panel->rect.y);
+      EXPECT_LE(item->rect.y + item->rect.h, panel->rect.y + panel->rect.h);
+    }
+    EXPECT_GE(panel->rect.x, -640.0f);
+    EXPECT_LE(panel->rect.x + panel->rect.w, 640.0f);
+    EXPECT_GE(panel->rect.y, -360.0f);
+    EXPECT_LE(panel->rect.y + panel->rect.h, 360.0f);
+    // The dimmer lies under the panel.
+    const rt::DrawItem* dim = renderer.frame().find("dialogFreeSpinBackground");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_LT(dim->sequence, panel->sequence);
+  }
 }
 
 }  // namespace
