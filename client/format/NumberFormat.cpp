@@ -47,7 +47,16 @@ std::string NumberFormat::zeroGroupedRank(std::int64_t value, std::string_view r
   return zeroGrouped(value) + "." + std::string(rank);
 }
 
-std::string NumberFormat::f2(double value) { return fmt::format("{:.2f}", value); }
+// Two decimals, ties rounded away from zero like the integer formats. A double times 100 is exact
+// in x86 long double (53 + 7 bits fit its 64-bit mantissa), so the tie test sees the true value.
+std::string NumberFormat::f2(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) return fmt::format("{:.2f}", value);
+  const long double cents = std::roundl(static_cast<long double>(value) * 100.0L);
+  const auto whole = static_cast<std::int64_t>(cents);
+  const std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  const bool negative = whole < 0 || (whole == 0 && std::signbit(value) && value != 0.0);
+  return fmt::format("{}{}.{:02}", negative ? "-" : "", magnitude / 100, magnitude % 100);
+}
 
 std::string NumberFormat::format(std::string_view pattern, std::int64_t value, std::string_view second) {
   if (pattern == kN0) return n0(value);

@@ -44,6 +44,11 @@ TEST(NumberFormat, FixedPointAndDoubles) {
   EXPECT_EQ(NumberFormat::f2(1.234), "1.23");
   EXPECT_EQ(NumberFormat::f2(0.0), "0.00");
   EXPECT_EQ(NumberFormat::f2(-2.5), "-2.50");
+  // Ties round away from zero, as the integer formats do; a value just below a tie stays below.
+  EXPECT_EQ(NumberFormat::f2(0.125), "0.13");
+  EXPECT_EQ(NumberFormat::f2(-0.125), "-0.13");
+  EXPECT_EQ(NumberFormat::f2(2.675), "2.67");  // 2.67499999999999982236431605997495353221893310546875
+  EXPECT_EQ(NumberFormat::f2(-0.001), "-0.00");
   EXPECT_EQ(NumberFormat::f2(1234567.891), "1234567.89");  // no grouping in F2
   // Integer patterns of a double round to the nearest whole number.
   EXPECT_EQ(NumberFormat::format("{0:n0}", 1234.5), "1,235");
