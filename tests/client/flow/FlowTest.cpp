@@ -101,11 +101,14 @@ TEST_F(FlowTest, GuestSignInStoresThePlayerAndOpensTheLobbyThroughTheLoader) {
   EXPECT_TRUE(client.until([&] { return !loader()->layerShown(); }, 61));
 }
 
-TEST_F(FlowTest, SignInReplyThatIsNot200LeavesTheLoaderUp) {
+TEST_F(FlowTest, EveryPressSignsInAgainAndAReplyThatIsNot200LeavesTheLoaderUp) {
   openLogin();
   client.http.reply("auth/settings", 200, testkit::settingsReply(60));
   client.frames(3);
   ASSERT_TRUE(client.click("LoginButton"));
+  ASSERT_TRUE(client.click("LoginButton"));  // a fresh Api each press: nothing is dropped
+  EXPECT_EQ(client.http.sentTo("auth/usersignin").size(), 2u);
+  client.http.reply("auth/usersignin", 200, R"({"status":"500","data":{}})");
   client.http.reply("auth/usersignin", 200, R"({"status":"500","data":{}})");
   client.frames(120);
   EXPECT_TRUE(client.sceneLoaded(flow::kLoginScene));
