@@ -182,7 +182,7 @@ bool Tour::update() {
           booked_ = true;
           bookedAt_ = w.unscaledTime();
           ++spinsDone_;
-          say("spin reply booked; balance " + UserPrefs::Money.get() + " coins");
+          say("spin reply in; the reels stop and the win is shown");
         } else if (elapsed() > 3) {
           say("the spin did not start (balance or controls); going back");
           enter(Stage::Back, 30);
@@ -191,6 +191,7 @@ bool Tour::update() {
       }
       if (w.unscaledTime() - bookedAt_ < 6) break;
       booked_ = false;
+      say("spin " + std::to_string(spinsDone_) + " done: balance " + UserPrefs::Money.get() + " coins");
       if (spinsDone_ < config_.spins) {
         enter(Stage::Spin, 10);
       } else {
