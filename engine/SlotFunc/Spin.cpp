@@ -1,6 +1,7 @@
 // Drawing stops and filling the screen, outcome shaping, the evaluation views, the base game step
 // and the per-game bookkeeping.
 #include <algorithm>
+#include <typeinfo>
 
 #include "SlotFunc/CasinoFunc.hpp"
 
@@ -95,6 +96,10 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
     const bool shaping = !bruteForce && freeGamesNumber == 0 && shapingApplies(draw);
     const size_t reelCount = std::min(static_cast<size_t>(numberOfReels), reels.size());
     if (stopsOut.size() < reelCount) stopsOut.resize(reelCount, 0);
+    // The generator may be replaced (setPRNG, or the public field itself): only an exact
+    // MersenneTwister may be called past its virtual Next.
+    helper::MersenneTwister& generator = *PRNG;
+    const bool plainGenerator = typeid(generator) == typeid(helper::MersenneTwister);
     for (size_t r = static_cast<size_t>(std::max(iStart, 0)); r < reelCount; ++r) {
         const std::vector<int32_t>& strip = reels[r];
         const auto length = static_cast<int32_t>(strip.size());
@@ -102,7 +107,7 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
         if (bruteForce) {
             stop = r < reelsStops.size() ? reelsStops[r] : 0;
         } else {
-            stop = PRNG->MersenneTwister::Next(length);
+            stop = plainGenerator ? generator.MersenneTwister::Next(length) : generator.Next(length);
             stopsOut[r] = stop;
         }
         std::vector<int64_t>& cells = view[r];

@@ -52,6 +52,24 @@ TEST(Spin, DrawnStopsRangeOverTheWholeStripInclusive) {
     EXPECT_EQ(highest, 20);  // strip length 20: Next(20) reaches 20
 }
 
+// A generator derived from MersenneTwister (the simulator replays stop combinations this way) is
+// what the spin draws from, both through setPRNG and through the public field.
+TEST(Spin, DrawsFromAReplacedGenerator) {
+    struct Scripted : helper::MersenneTwister {
+        Scripted() : MersenneTwister(1) {}
+        int32_t next = 0;
+        int32_t Next(int32_t maxValue) override { return std::min(next++ * 3, maxValue); }
+    };
+    auto e = fixtureEngine("paylines", withFlag(&CasinoSettings::flintSpray));
+    e->setPRNG(std::make_unique<Scripted>());
+    e->spinButtonClick(false);
+    EXPECT_EQ(e->stops, (std::vector<int32_t>{0, 3, 6, 9, 12}));
+    e->PRNG = std::make_unique<Scripted>();
+    e->spin(e->baseReels, e->stops, 0);
+    EXPECT_EQ(e->stops, (std::vector<int32_t>{0, 3, 6, 9, 12}));
+    EXPECT_EQ(e->viewReal[1][0], 3);
+}
+
 TEST(Spin, OutcomeShapingByTitleAndDraw) {
     struct Case {
         const char* name;
