@@ -3,6 +3,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
+#include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
 #include "rt/GameObject.hpp"
@@ -10,7 +12,6 @@
 #include "rt/World.hpp"
 #include "rt/ui/RectTransform.hpp"
 #include "rt/ui/SpriteRenderer.hpp"
-#include "slot/FreeSpinsAnimation.hpp"
 #include "slot/ReelComponent.hpp"
 #include "slot/ReelsWrapperComponent.hpp"
 #include "slot/SlotCatalog.hpp"

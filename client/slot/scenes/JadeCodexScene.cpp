@@ -1,12 +1,13 @@
 #include <array>
 #include <string>
 
+#include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
+#include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Scene.hpp"
 #include "rt/SceneManager.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/UI.hpp"
-#include "slot/FreeSpinsAnimation.hpp"
 #include "slot/LineEffects.hpp"
 #include "slot/LoadSlot.hpp"
 #include "slot/ReelComponent.hpp"
@@ -113,6 +114,7 @@ BuiltHolder buildHolder(rt::Scene& scene, const HolderGeometry& g, const std::sh
     lineWrapper.reels = g.reels;
     lineWrapper.rows = g.rows;
     rt::GameObject& freeSpins = w.createObject("freeSpinsAnimation", &root);
+    freeSpins.addComponent<FreeSpinsAnimationControllerWrapperComponent>();
     out.freeSpinsAnimation = freeSpins.id();
     rt::GameObject& freeWrapper = w.createObject("freeSpinsAnimationWrapper", &root);
     freeWrapper.addComponent<FreeSpinsAnimationWrapperComponent>();
