@@ -64,7 +64,9 @@ std::string formatTwoDecimals(double value) {
     const long double magnitude = std::fabs(static_cast<long double>(hundredths));
     const auto whole = static_cast<unsigned long long>(magnitude / 100.0L);
     const auto rest = static_cast<unsigned>(std::fmod(magnitude, 100.0L));
-    std::string text = (negative ? "-" : "") + std::to_string(whole);
+    std::string text;
+    if (negative) text += '-';
+    text += std::to_string(whole);
     if (rest != 0) {
         text += '.';
         text += static_cast<char>('0' + rest / 10);
