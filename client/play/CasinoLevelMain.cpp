@@ -7,6 +7,7 @@
 #include "net/records/TextNumbers.hpp"
 #include "platform/RewardedVideo.hpp"
 #include "play/IsClickedComponent.hpp"
+#include "play/LevelUpDialogComponent.hpp"
 #include "play/LevelUpDialogMainComponent.hpp"
 #include "play/Methods.hpp"
 #include "play/PlayServices.hpp"
@@ -266,16 +267,18 @@ void CasinoLevelMain::bookBalance(const SpinResponse& reply) {
 
 void CasinoLevelMain::OnLevelUp(const SpinResponse&) {
   rt::GameObject* dialogObject = levelUpDialog.object();
-  auto* dialog = dialogObject != nullptr ? dialogObject->getComponent<LevelUpDialogMainComponent>() : nullptr;
-  if (dialog == nullptr) {
-    // Without a dialog the spin cycle still has to go on.
-    SlotUICallbacks::SetOnSlotDataChange();
+  const bool showIt = UserPrefs::LevelUpSettings.get() == 1;
+  // The scene carries one of the two dialogs.
+  if (auto* dialog = dialogObject != nullptr ? dialogObject->getComponent<LevelUpDialogMainComponent>() : nullptr) {
+    showIt ? dialog->show() : dialog->hide();
     return;
   }
-  if (UserPrefs::LevelUpSettings.get() == 1)
-    dialog->show();
-  else
-    dialog->hide();
+  if (auto* dialog = dialogObject != nullptr ? dialogObject->getComponent<LevelUpDialogComponent>() : nullptr) {
+    showIt ? dialog->show() : dialog->hide();
+    return;
+  }
+  // Without a dialog the spin cycle still has to go on.
+  SlotUICallbacks::SetOnSlotDataChange();
 }
 
 // ---- entry points -------------------------------------------------------------------------

@@ -14,7 +14,12 @@
 
 void LevelUpDialogMainComponent::start() {
   bag_ += GlobalCallbacks::Slot_OnLevelUpData.connect([this](const SpinResponse& r) { onLevelUp(r); });
-  bag_ += GlobalCallbacks::Slot_OnLevelUpDataExit.connect([this] { onExitClick(); });
+  // Auto-play raises the exit at every counted spin end. Closing a dialog that is not open would
+  // raise SetOnSlotDataChange a second time for the spin, and the free-spin dialogs (and the
+  // bet step of a round's last spin) would follow twice.
+  bag_ += GlobalCallbacks::Slot_OnLevelUpDataExit.connect([this] {
+    if (shown_) onExitClick();
+  });
 }
 
 void LevelUpDialogMainComponent::onDestroy() {
@@ -62,6 +67,7 @@ void LevelUpDialogMainComponent::show() {
   GlobalCallbacks::SetOnShowBackground();
   GlobalCallbacks::SetInteractableComponent({ComponentType::Type::Dialog_Level_Exit}, ComponentType::State::Active);
   resetDialog();
+  shown_ = true;
   world().tweens().scale(gameObject(), {1, 1, 1}, 0.4);
 }
 
@@ -71,6 +77,7 @@ void LevelUpDialogMainComponent::onExitClick() {
 }
 
 void LevelUpDialogMainComponent::hide() {
+  shown_ = false;
   GlobalCallbacks::SetInteractableComponent({ComponentType::Type::All}, ComponentType::State::Active);
   SlotUICallbacks::SetOnSlotDataChange();
   resetDialog();
@@ -81,10 +88,6 @@ void LevelUpDialogMainComponent::resetDialog() {
   gameObject().setLocalScale({0, 0, 1});
   gameObject().setPosition({0, 0, 1});
   gameObject().setLocalPosition({0, 0, 1});
-}
-
-bool LevelUpDialogMainComponent::isShown() const {
-  return gameObject().activeInHierarchy() && gameObject().localScale().x > 0.0f;
 }
 
 void LevelUpDialogMainComponent::LevelUpShare() {

@@ -1,6 +1,7 @@
 // The level-up dialog of "CasinoLobbyLevel". Filled from the reply when the balance is booked
 // (GlobalCallbacks::Slot_OnLevelUpData), shown or closed at the level check (CasinoLevelMain::
 // OnLevelUp). Hiding it lets the spin cycle go on (SetOnSlotDataChange). Hidden means scaled to 0.
+// Auto-play's Slot_OnLevelUpDataExit closes it only while it is open (see start()).
 #pragma once
 
 #include <string>
@@ -23,7 +24,8 @@ class LevelUpDialogMainComponent : public rt::Component {
   void show();
   void hide();
   void resetDialog();
-  bool isShown() const;
+  // Opened by show() and not closed since (also during the 0.4 s opening).
+  bool isShown() const { return shown_; }
   void LevelUpShare();
 
  protected:
@@ -31,5 +33,6 @@ class LevelUpDialogMainComponent : public rt::Component {
   void onDestroy() override;
 
  private:
+  bool shown_ = false;
   rt::ConnectionBag bag_;
 };

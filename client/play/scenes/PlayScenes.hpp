@@ -5,7 +5,12 @@
 #pragma once
 
 namespace rt {
+class GameObject;
 class SceneManager;
-}
+}  // namespace rt
 
 void registerPlayScenes(rt::SceneManager& scenes);
+
+// The variant level-up dialog (LevelUpDialogComponent) as a child "LevelUpDialog" of layer, laid
+// out like the one "CasinoLobbyLevel" carries; point CasinoLevelMain::levelUpDialog at it to use it.
+rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer);
