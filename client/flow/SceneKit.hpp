@@ -32,12 +32,18 @@ inline rt::GameObject& label(rt::World& w, std::string name, rt::GameObject* par
   return o;
 }
 
+// A caption colour that reads on the given face: dark on light buttons, white on dark ones.
+inline rt::Color captionOn(rt::Color face) {
+  const float luminance = 0.299f * face.r + 0.587f * face.g + 0.114f * face.b;
+  return luminance > 0.55f ? rt::Color::rgba8(30, 20, 0) : kText;
+}
+
 // A panel-shaped button with a centred caption in a child named "<name>Label".
 inline rt::GameObject& button(rt::World& w, std::string name, rt::GameObject* parent, rt::Vec2 pos, rt::Vec2 size,
-                              std::string caption, rt::Color color = kGold) {
+                              std::string caption, rt::Color color = kGold, float fontSize = 26.0f) {
   rt::GameObject& o = image(w, name, parent, pos, size, rt::Sprite::panel(name, color));
   o.addComponent<rt::Button>();
-  label(w, name + "Label", &o, {0, 0}, size, std::move(caption), 26.0f, rt::Color::rgba8(30, 20, 0), true);
+  label(w, name + "Label", &o, {0, 0}, size, std::move(caption), fontSize, captionOn(color), true);
   return o;
 }
 

@@ -21,7 +21,7 @@ std::vector<rt::Sprite> gamePictures() {
   for (const lobby::SlotPicture& p : lobby::kSlotPictures) {
     const int hue = p.picture * 37;
     const rt::Color color = rt::Color::rgba8(60 + hue % 160, 40 + (hue * 3) % 150, 90 + (hue * 7) % 140);
-    pictures.push_back(rt::Sprite::tile(std::string(p.gameObject), color, std::string(p.gameObject)));
+    pictures.push_back(rt::Sprite::tile(std::string(p.gameObject), color, std::string(p.title)));
   }
   return pictures;
 }
@@ -95,7 +95,7 @@ void buildLobby(rt::Scene& scene) {
                                 rt::Sprite::circle("MessageBadge", rt::Color::rgba8(220, 40, 60)), false);
   label(w, "MessageNumberText", &badge, {0, 0}, {56, 56}, "0", 24.0f, kText, true);
   rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
-                                    rt::Color::rgba8(66, 103, 178));
+                                    rt::Color::rgba8(66, 103, 178), 22.0f);
   rt::GameObject& shop = button(w, "ShopButton", &canvas, {470, -300}, {200, 60}, "SHOP");
 
   rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);

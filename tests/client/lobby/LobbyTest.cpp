@@ -118,14 +118,15 @@ TEST_F(LobbyTest, TileRules) {
     const char* linesText;
     const char* badge;
     const char* picture;
+    const char* pictureLabel;  // the game's name as painted on its picture
   };
   const Case cases[] = {
-      {"level equal to the player's", 1, "5", "0", "0", "10", "", true, "", "10", "NoTicketOffer", "Transmuter"},
-      {"level above the player's", 3, "6", "0", "0", "20", "", false, "Level 6", "20", "NoTicketOffer", "FlintSpray"},
-      {"coming soon", 8, "1", "1", "0", "omnipath", "", false, "Level 1", "ALL", "NoTicketOffer", "OmnipathFruits"},
-      {"coming soon overridden", 9, "2", "1", "1", "omnipath", "", true, "", "ALL", "NoTicketOffer", "SunGaze"},
-      {"ticket offer", 12, "1", "0", "0", "20", "3", true, "", "20", "TicketOffer", "Cinderline20"},
-      {"no picture of its own", 2, "1", "0", "0", "10", "", true, "", "10", "NoTicketOffer", "CommingSoon"},
+      {"level equal to the player's", 1, "5", "0", "0", "10", "", true, "", "10", "NoTicketOffer", "Transmuter", "Jade Codex"},
+      {"level above the player's", 3, "6", "0", "0", "20", "", false, "Level 6", "20", "NoTicketOffer", "FlintSpray", "Flint Spray"},
+      {"coming soon", 8, "1", "1", "0", "omnipath", "", false, "Level 1", "ALL", "NoTicketOffer", "OmnipathFruits", "Omnipath Fruits"},
+      {"coming soon overridden", 9, "2", "1", "1", "omnipath", "", true, "", "ALL", "NoTicketOffer", "SunGaze", "Sun Gaze"},
+      {"ticket offer", 12, "1", "0", "0", "20", "3", true, "", "20", "TicketOffer", "Cinderline20", "Cinderline 20"},
+      {"no picture of its own", 2, "1", "0", "0", "10", "", true, "", "10", "NoTicketOffer", "CommingSoon", "COMING SOON"},
   };
   std::vector<json> games;
   for (const Case& c : cases) {
@@ -152,7 +153,9 @@ TEST_F(LobbyTest, TileRules) {
     EXPECT_EQ(text(path + "/ValueLines"), c.linesText);
     EXPECT_EQ(text(path + "/ValueType"), "CLASSIC");
     EXPECT_EQ(client.find(path + "/TicketBadge")->getComponent<rt::Image>()->sprite().name, c.badge);
-    EXPECT_EQ(client.find(path + "/SlotImage")->getComponent<rt::Image>()->sprite().name, c.picture);
+    const rt::Sprite& picture = client.find(path + "/SlotImage")->getComponent<rt::Image>()->sprite();
+    EXPECT_EQ(picture.name, c.picture);
+    EXPECT_EQ(picture.label, c.pictureLabel);
   }
 }
 
