@@ -3,7 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
+#include "freespins/FreeSpinsGameAnimations.hpp"
 #include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
@@ -71,6 +71,9 @@ void ReelsGenerationHelper::setup() {
     SlotEventData::isAnimationComplete = true;
     setAnimatedMaterials();
     if (rt::GameObject* b = world().find("SpinButton")) spinButton = b->id();
+    // A new set-up starts a new series over the engine it was handed.
+    series_.reset();
+    freeSpinsSeries();
     preloadData();
     if (rt::GameObject* f = world().find("freeSpinsAnimation")) JDCFreeSpinsAnimationWrapper = f->id();
     if (rt::GameObject* w = world().find("ReelsWrapper")) reelsWrapperComponent = w->getComponent<ReelsWrapperComponent>();
@@ -123,7 +126,8 @@ void ReelsGenerationHelper::preloadData() {
     } catch (const std::exception& e) {
         rt::logError(std::string("ReelsGenerationHelper: stored free-spin data not restored: ") + e.what());
     }
-    lastFreeSpinsNumber = UserPrefs::LoadedNumberOfFreeSpins.get();
+    if (FreeSpinsSeries* series = freeSpinsSeries()) series->preloadData(UserPrefs::LoadedNumberOfFreeSpins.get());
+    syncSeries();
 }
 
 float ReelsGenerationHelper::getSymbolPlacePosition(std::int64_t index, std::int32_t iReel) const {
@@ -347,8 +351,7 @@ void ReelsGenerationHelper::beforeSpinApiRequestClick(const SlotUICallbacks::OnS
 }
 
 rt::Routine ReelsGenerationHelper::onSpinClickEvents(bool buyFreeSpins) {
-    if (rt::GameObject* w = freeSpinsAnimationWrapper.valid() ? world().get(freeSpinsAnimationWrapper) : nullptr)
-        if (auto* c = w->getComponent<FreeSpinsAnimationWrapperComponent>()) c->displayAll = false;
+    if (FreeSpinsAnimationWrapperComponent* w = displayAllWrapper()) w->displayAll = false;
     co_await rt::endOfFrame();
     co_await rt::endOfFrame();
     spinRoutine_ = {};
@@ -365,7 +368,7 @@ rt::Routine ReelsGenerationHelper::onSpinClickEvents(bool buyFreeSpins) {
     // The callback may be replaced by a new request while it runs: call a copy.
     const SlotUICallbacks::OnSpinBeforeApiRequestCallback callback = pendingCallback_;
     if (callback)
-        callback(spinWin, lastFreeSpinsNumber, casinoFunc->getTotalFreeSpinsWonMoeny(), casinoFunc->getNumberOfFreeGames(),
+        callback(spinWin, series_ ? series_->lastFreeSpinsNumber : -1, casinoFunc->getTotalFreeSpinsWonMoeny(), casinoFunc->getNumberOfFreeGames(),
                  extras, special);
     SlotUICallbacks::SetOnSpinAfterLoadSymbols(spinView, spinSymbolImages);
 }
@@ -373,20 +376,8 @@ rt::Routine ReelsGenerationHelper::onSpinClickEvents(bool buyFreeSpins) {
 std::string ReelsGenerationHelper::extrasData() const { return nlohmann::json(spinViewReal).dump(); }
 
 std::string ReelsGenerationHelper::freeSpinsData() const {
-    if (casinoFunc == nullptr) return {};
-    switch (currentSlotType) {
-        case N::JadeCodex:
-        case N::MageLedger: return std::to_string(casinoFunc->getJadeCodexGameSymbol());
-        case N::FlintSpray:
-        case N::DuneDawn:
-        case N::TwinEdge20:
-        case N::TwinEdgeAntler20: return casinoFunc->getFlintSpraySpecialData();
-        case N::OmnipathFruits:
-        case N::OmnipathFruitsTwo:
-        case N::SunGaze:
-        case N::SunGazeTwo: return casinoFunc->getAllLinesSpecialData();
-        default: return {};
-    }
+    if (casinoFunc == nullptr || !series_) return {};
+    return series_->freeSpinsData();
 }
 
 void ReelsGenerationHelper::loadTheSymbolsFromCode(bool buyFreeSpins) {
@@ -432,59 +423,22 @@ void ReelsGenerationHelper::checkForScattersAndTriggers(
         if (!lastReelHolds) reelToTrigger = reelsWithScatter[1] + 1;
     } else if (count >= 3) {
         reelToTrigger = reelsWithScatter[1] + 1;
-        if (lastFreeSpinsNumber <= 0 && casinoFunc->getNumberOfFreeGames() > 0)
+        const FreeSpinsSeries* series = freeSpinsSeries();
+        if ((series ? series->lastFreeSpinsNumber : -1) <= 0 && casinoFunc->getNumberOfFreeGames() > 0)
             model->showFreeSpinsDialog = true;
         else
             model->showExtraFreeSpinsDialog = true;
     }
     if (!model->showFreeSpinsDialog) return;
-    switch (currentSlotType) {
-        case N::JadeCodex:
-        case N::MageLedger: model->symbolImagesLoad = getFreeSpinsSymbolChooseAnimationImages(); break;
-        case N::FlintSpray:
-        case N::DuneDawn: casinoFunc->setFlintSpraySpecialData("x3"); break;
-        case N::TwinEdge20:
-        case N::TwinEdgeAntler20: casinoFunc->setFlintSpraySpecialData("both sides pay"); break;
-        case N::OmnipathFruits:
-        case N::OmnipathFruitsTwo:
-        case N::SunGaze:
-        case N::SunGazeTwo: casinoFunc->setAllLinesSpecialData("alllines"); break;
-        default: break;
-    }
-}
-
-void ReelsGenerationHelper::clearFreeSpinsAnimations() {
-    rt::GameObject* f = JDCFreeSpinsAnimationWrapper.valid() ? world().get(JDCFreeSpinsAnimationWrapper) : nullptr;
-    if (f == nullptr) return;
-    for (rt::GameObject* container : f->children()) {
-        const std::vector<rt::GameObject*> old = container->children();
-        for (rt::GameObject* c : old) {
-            c->setParent(nullptr, false);
-            c->destroy();
-        }
-    }
-}
-
-rt::Routine ReelsGenerationHelper::clearFreeSpinsAnimationsAtEndOfFrame() {
-    co_await rt::endOfFrame();
-    clearFreeSpinsAnimations();
+    if (FreeSpinsSeries* series = freeSpinsSeries()) series->onFreeSpinsDialog(*model, symbolImages);
 }
 
 void ReelsGenerationHelper::onSpinButtonClick(SlotState::State previousState, SlotState::State currentState,
                                               const SpinResponse* reply) {
-    switch (currentSlotType) {
-        case N::JadeCodex:
-        case N::FlintSpray:
-        case N::MageLedger:
-        case N::DuneDawn:
-        case N::TwinEdge20:
-        case N::TwinEdgeAntler20: clearFreeSpinsAnimations(); break;
-        default:
-            if (SlotType::isCinderline(currentSlotType)) {
-                HandleSlotData* h = slotData();
-                if (h == nullptr || !h->slotDataModel->animateCurrentSpin) startRoutine(clearFreeSpinsAnimationsAtEndOfFrame());
-            }
-            break;
+    // The previous spin's animations go (and the symbols they covered come back).
+    if (FreeSpinsGameAnimations* animations = controllerAnimations()) {
+        HandleSlotData* h = slotData();
+        animations->onSpinReply(h ? h->slotDataModel.get() : nullptr);
     }
     if (previousState == SlotState::State::Idle && currentState == SlotState::State::Spinning) {
         currentResponse = reply ? std::make_shared<SpinResponse>(*reply) : nullptr;
@@ -495,8 +449,9 @@ void ReelsGenerationHelper::onSpinButtonClick(SlotState::State previousState, Sl
 // ---- end of the reel run ----
 
 void ReelsGenerationHelper::OnSpinAnimationEnd() {
-    if (casinoFunc == nullptr) return;
-    if ((!isStartingFreeGame && (lastFreeSpinsNumber > 0 || casinoFunc->getNumberOfFreeGames() > 0)) || isLastFreeGame) {
+    FreeSpinsSeries* series = freeSpinsSeries();
+    if (series == nullptr) return;
+    if (series->endsThroughCatchAnimation()) {
         checkFreeSpinsOnCatchAnimation();
         return;
     }
@@ -516,7 +471,8 @@ void ReelsGenerationHelper::spinAnimationHasEnded(bool showLines, bool enableCom
     }
     std::shared_ptr<HandleSlotDataModel> model = h->slotDataModel;
     model->lastReelAnimationEnded = true;
-    model->isLastFreeSpin = isLastFreeGame;
+    const bool lastFreeGame = series_ && series_->isLastFreeGame;
+    model->isLastFreeSpin = lastFreeGame;
     model->totalFreeSpinsMoneyWon = casinoFunc->getTotalFreeSpinsWonMoeny();
     model->animateCurrentFreeSpin = animateCurrentFreeSpin;
     model->animateCurrentSpin = animateCurrentSpin;
@@ -526,10 +482,14 @@ void ReelsGenerationHelper::spinAnimationHasEnded(bool showLines, bool enableCom
         if (rt::GameObject* o = w->get(id))
             if (auto* self = o->getComponent<ReelsGenerationHelper>()) self->onSpinAnimationEndCallback();
     };
+    // The reply may be replaced while the end is delivered: keep this spin's.
+    const std::shared_ptr<SpinResponse> reply = currentResponse;
+    spinEndsBeingRaised_.push_back(animateCurrentFreeSpin || animateCurrentSpin);
     SlotUICallbacks::SetOnSpinEnd(spinWin, casinoFunc->getNumberOfFreeGames(), model, winners,
-                                  globalSymbolsAllLines ? &*globalSymbolsAllLines : nullptr, isLastFreeGame,
+                                  globalSymbolsAllLines ? &*globalSymbolsAllLines : nullptr, lastFreeGame,
                                   casinoFunc->getTotalFreeSpinsWonMoeny(), showLines, enableComponents, showAll, callback,
-                                  currentResponse.get());
+                                  reply.get());
+    spinEndsBeingRaised_.pop_back();
 }
 
 void ReelsGenerationHelper::endOfSpinAnimationFallback(const char* what) {
@@ -599,7 +559,12 @@ void ReelsGenerationHelper::OnCloverSymbolAnimationEnd() {
 
 void ReelsGenerationHelper::OnSpinEnd(const std::shared_ptr<HandleSlotDataModel>& model, bool showLines,
                                       const SpinResponse* reply) {
-    if (model && (model->animateCurrentFreeSpin || model->animateCurrentSpin)) return;
+    // A spin end raised here is judged by the flags it was raised with: a nested end (an animation
+    // that completed at once) has already cleared them in the shared model.
+    const bool animationPending = !spinEndsBeingRaised_.empty()
+                                      ? spinEndsBeingRaised_.back()
+                                      : model && (model->animateCurrentFreeSpin || model->animateCurrentSpin);
+    if (animationPending) return;
     checkForLargeWin(showLines, reply);
 }
 
@@ -639,54 +604,59 @@ void ReelsGenerationHelper::onShowWinAnimationClicked(std::int64_t) { SlotUICall
 
 // ---- free-spin series ----
 
-void ReelsGenerationHelper::generateReelsFreeSpinsHandler(bool) {
-    std::int32_t l = lastFreeSpinsNumber;
-    const std::int32_t f = casinoFunc->getNumberOfFreeGames();
-    if (l < 1) {
-        l = -1;
-        isLastFreeGame = false;
-    } else {
-        if (SlotType::isExpandingSymbolGame(currentSlotType)) {
-            const std::int64_t chosen = casinoFunc->getJadeCodexGameSymbol();
-            if (chosen >= 0 && static_cast<std::size_t>(chosen) < spinSymbolImages.size() &&
-                static_cast<std::size_t>(chosen) < symbolFreeImages.size())
-                spinSymbolImages[static_cast<std::size_t>(chosen)] = symbolFreeImages[static_cast<std::size_t>(chosen)];
+FreeSpinsSeries* ReelsGenerationHelper::freeSpinsSeries() {
+    if (casinoFunc == nullptr) return nullptr;
+    const auto game = static_cast<FreeSpinsGame>(SlotType::value(currentSlotType));
+    if (!series_ || &series_->casinoFunc() != casinoFunc || series_->game() != game) {
+        FreeSpinsSeries next(*casinoFunc, game);
+        if (series_) {
+            next.lastFreeSpinsNumber = series_->lastFreeSpinsNumber;
+            next.isStartingFreeGame = series_->isStartingFreeGame;
+            next.isLastFreeGame = series_->isLastFreeGame;
         }
-        isLastFreeGame = l == 1 && f == 0;
+        series_.emplace(next);
+        syncSeries();
     }
-    isStartingFreeGame = l == -1 ? f > 0 : (l >= 1 && l == f);
-    if (l >= 0 || f >= 1) l = f;
-    if (isLastFreeGame) l = -1;
-    lastFreeSpinsNumber = l;
+    return &*series_;
+}
+
+void ReelsGenerationHelper::syncSeries() {
+    if (!series_) return;
+    lastFreeSpinsNumber = series_->lastFreeSpinsNumber;
+    isStartingFreeGame = series_->isStartingFreeGame;
+    isLastFreeGame = series_->isLastFreeGame;
+}
+
+FreeSpinsAnimationWrapperComponent* ReelsGenerationHelper::displayAllWrapper() const {
+    rt::GameObject* w = freeSpinsAnimationWrapper.valid() ? world().get(freeSpinsAnimationWrapper) : nullptr;
+    return w ? w->getComponent<FreeSpinsAnimationWrapperComponent>() : nullptr;
+}
+
+FreeSpinsGameAnimations* ReelsGenerationHelper::controllerAnimations() const {
+    rt::GameObject* o = world().find(catalogEntry(currentSlotType).objectName);
+    SlotMainBase* controller = o ? o->getComponent<SlotMainBase>() : nullptr;
+    return controller ? controller->freeSpinsAnimations() : nullptr;
+}
+
+void ReelsGenerationHelper::generateReelsFreeSpinsHandler(bool buyFreeSpins) {
+    FreeSpinsSeries* series = freeSpinsSeries();
+    if (series == nullptr) return;
+    series->generateReelsFreeSpinsHandler(buyFreeSpins, spinSymbolImages, symbolFreeImages);
+    syncSeries();
 }
 
 SymbolImages ReelsGenerationHelper::getFreeSpinsSymbolChooseAnimationImages() {
-    SymbolImages out;
-    for (std::int32_t id : casinoFunc->getNumberOfRandomSymbolsForJadeCodexFreeGame(5))
-        if (id >= 0 && static_cast<std::size_t>(id) < symbolImages.size()) out.push_back(symbolImages[static_cast<std::size_t>(id)]);
-    return out;
+    FreeSpinsSeries* series = freeSpinsSeries();
+    return series ? series->getFreeSpinsSymbolChooseAnimationImages(symbolImages) : SymbolImages{};
 }
 
 void ReelsGenerationHelper::checkFreeSpinsOnCatchAnimation() {
-    if (rt::GameObject* w = freeSpinsAnimationWrapper.valid() ? world().get(freeSpinsAnimationWrapper) : nullptr)
-        if (auto* c = w->getComponent<FreeSpinsAnimationWrapperComponent>()) c->displayAll = true;
-    bool showLines = false;
-    if (SlotType::isExpandingSymbolGame(currentSlotType)) {
-        const std::int64_t chosen = casinoFunc->getJadeCodexGameSymbol();
-        // Without a chosen symbol the spin still ends, as a spin without lines.
-        if (chosen >= 0) {
-            for (const auto& entry : casinoFunc->getFreeSymbolMoneyCurrentSpin())
-                if (entry[1] == chosen && entry[2] > 0) showLines = true;
-        }
-    } else if (SlotType::isSunGaze(currentSlotType)) {
-        showLines = true;
-    }
-    spinAnimationHasEnded(showLines, false, !showLines, showLines, false);
+    FreeSpinsSeries* series = freeSpinsSeries();
+    if (series == nullptr) return;
+    const SpinAnimationEnd e = series->checkFreeSpinsOnCatchAnimation(displayAllWrapper());
+    spinAnimationHasEnded(e.showLines, e.enableComponents, e.showAll, e.animateCurrentFreeSpin, e.animateCurrentSpin);
 }
 
 void ReelsGenerationHelper::resetFreeSpinsDataOnEnd() {
-    if (!isLastFreeGame || casinoFunc == nullptr) return;
-    casinoFunc->resetJadeCodexGameSymbol();
-    casinoFunc->resetFlintSpraySpecialData();
-    casinoFunc->resetAllLinesSpecialData();
+    if (FreeSpinsSeries* series = freeSpinsSeries()) series->resetFreeSpinsDataOnEnd();
 }

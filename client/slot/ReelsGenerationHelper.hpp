@@ -12,6 +12,12 @@
 //   each reel stops: Slot_OnReelStop; the last: Slot_OnSpinAnimationEnd -> Slot_OnSpinEnd(...)
 //   Slot_OnSpinEnd                               -> big win (Slot_OnShowWinAnimation) or level
 //       check: Slot_OnLevelUp or Slot_OnSlotDataChange
+//
+// The free-spin series is kept by a FreeSpinsSeries over the engine (freeSpinsSeries());
+// lastFreeSpinsNumber, isStartingFreeGame and isLastFreeGame are copies of its state, refreshed
+// after every step of it (write the series, not the copies). The end-of-spin animations and the
+// clean-up at the next reply belong to the game's controller (its FreeSpinsGameAnimations), which
+// reaches the reels through reelView().
 #pragma once
 
 #include <cstdint>
@@ -22,12 +28,14 @@
 #include <vector>
 
 #include "SlotFunc/CasinoFunc.hpp"
+#include "freespins/FreeSpinsSeries.hpp"
 #include "rt/AnimationCurve.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
 #include "rt/Signal.hpp"
 #include "rt/ui/Material.hpp"
 #include "rt/ui/Sprite.hpp"
+#include "slot/ReelsFreeSpinsView.hpp"
 #include "slot/SlotType.hpp"
 #include "slothub/HandleSlotDataModel.hpp"
 #include "slothub/SlotState.hpp"
@@ -36,6 +44,8 @@
 class HandleSlotData;
 class ReelsWrapperComponent;
 class ReelComponent;
+class FreeSpinsAnimationWrapperComponent;
+class FreeSpinsGameAnimations;
 struct SpinResponse;
 
 // The per-game reel configuration, as a plain record.
@@ -137,11 +147,15 @@ public:
     std::string extrasData() const;
     std::string freeSpinsData() const;
 
-    // ---- free-spin series ----
+    // ---- free-spin series (forwarded to freeSpinsSeries()) ----
     void generateReelsFreeSpinsHandler(bool buyFreeSpins);
     SymbolImages getFreeSpinsSymbolChooseAnimationImages();
     void checkFreeSpinsOnCatchAnimation();
     void resetFreeSpinsDataOnEnd();
+    // The series over the current engine; null without one. A new engine handed over later gets a
+    // series that continues the counters of the previous one.
+    FreeSpinsSeries* freeSpinsSeries();
+    FreeSpinsReelView& reelView() { return reelView_; }
 
     // The visible strip positions a restored last screen shows (bottom row first per reel), or
     // empty when there is nothing (valid) to restore. Cells without a usable strip position (-1,
@@ -158,13 +172,21 @@ protected:
 
 private:
     rt::Routine onSpinClickEvents(bool buyFreeSpins);
-    rt::Routine clearFreeSpinsAnimationsAtEndOfFrame();
-    void clearFreeSpinsAnimations();
     rt::GameObject* reelObject(std::size_t i) const;
     void handSharedValues(class SymbolComponent& s, ReelComponent& reel, bool withCurveAndReel) const;
     void placeSymbol(rt::GameObject& symbol, std::int32_t iReel) const;
     void endOfSpinAnimationFallback(const char* what);
+    void syncSeries();
+    FreeSpinsAnimationWrapperComponent* displayAllWrapper() const;
+    FreeSpinsGameAnimations* controllerAnimations() const;
 
+    std::optional<FreeSpinsSeries> series_;
+    ReelsFreeSpinsView reelView_{*this};
+    // Whether each Slot_OnSpinEnd raised here and still being delivered had an end-of-spin
+    // animation pending when it was raised (innermost last). An animation that completes at once
+    // raises the next spin end from inside the previous one, after which the shared model no
+    // longer tells the two apart.
+    std::vector<bool> spinEndsBeingRaised_;
     SlotUICallbacks::OnSpinBeforeApiRequestCallback pendingCallback_;
     rt::RoutineHandle spinRoutine_;
     rt::ConnectionBag connections_;  // last: released first

@@ -1,9 +1,11 @@
 #include "slot/SlotMain.hpp"
 
-#include "format/NumberFormat.hpp"
+#include "freespins/FreeSpinPopupBase.hpp"
+#include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Log.hpp"
 #include "rt/World.hpp"
+#include "rt/ui/Text.hpp"
 #include "sim/Titles.hpp"
 #include "slot/ReelsGenerationHelper.hpp"
 #include "slot/SlotCatalog.hpp"
@@ -66,6 +68,10 @@ SlotMainBase& addSlotController(rt::GameObject& go, SlotType::Name type) {
 }
 
 void SlotMainBase::start() {
+    // The pop-up is scene data; without it, the game's own "freeSpinsPopup" below its object.
+    if (!world().get(freeSpinsPopup))
+        if (rt::GameObject* p = gameObject().findInChildren("freeSpinsPopup")) freeSpinsPopup = p->id();
+    presenter_.emplace(freeSpinsGame(), world(), freeSpinsPopup);
     loadedScenes.clear();
     areGameScenesLoaded = false;
     world().scenes().loadScene(kLevelScene, rt::LoadSceneMode::Additive);
@@ -81,6 +87,8 @@ void SlotMainBase::update(float) {}
 void SlotMainBase::onDestroy() {
     connections_.clear();
     slotDataChange_.reset();
+    animations_.reset();
+    presenter_.reset();
     if (rt::GameObject* camera = world().findIncludingInactive("MainCamera"))
         if (auto* b = camera->getComponent<ReelsGenerationHelper>()) b->casinoFunc = nullptr;
     reelsGenerationHelper = nullptr;
@@ -168,7 +176,25 @@ void SlotMainBase::setupGame() {
     b->currentSlotType = type_;
     b->spritesDefaultTexture = spritesDefaultTexture;
     b->setup();
+    setupFreeSpinAnimations();
     previous.reset();
+}
+
+void SlotMainBase::setupFreeSpinAnimations() {
+    animations_.reset();
+    rt::GameObject* holder = world().get(JDCFreeSpinsAnimationWrapper);
+    if (holder == nullptr) holder = world().find("freeSpinsAnimation");
+    auto* runner = holder ? holder->getComponent<FreeSpinsAnimationControllerWrapperComponent>() : nullptr;
+    if (runner == nullptr || reelsGenerationHelper == nullptr) {
+        rt::logError("SlotMain: no free-spin animation runner on \"freeSpinsAnimation\"");
+        return;
+    }
+    // The reel view reads the animation holders from the builder's object.
+    reelsGenerationHelper->JDCFreeSpinsAnimationWrapper = holder->id();
+    animations_.emplace(freeSpinsGame(), reelsGenerationHelper->reelView(), *runner);
+    animations_->symbolImages = symbolImages;
+    animations_->symbolFreeImages = symbolFreeImages;
+    animations_->reelsTriggerAnimationTemplate = reelsTriggerAnimationTemplate;
 }
 
 void SlotMainBase::generateSymbolArt() {
@@ -192,52 +218,63 @@ void SlotMainBase::generateSymbolArt() {
 
 // ---- free-spin pop-ups ----
 
+void SlotMainBase::rememberPopUpText() {
+    rt::GameObject* o = world().get(freeSpinsPopup);
+    auto* popup = o ? o->getComponent<FreeSpinPopupBase>() : nullptr;
+    if (popup == nullptr || !popup->isOpen()) return;
+    if (rt::GameObject* t = world().get(popup->popUpText))
+        if (auto* label = t->getComponent<rt::Text>()) lastPopUpText = label->text();
+}
+
 void SlotMainBase::OnSlotDataChange() {
     HandleSlotData* h = HandleSlotData::find();
-    if (h == nullptr) return;
-    const std::shared_ptr<HandleSlotDataModel> model = h->slotDataModel;
-    if (!model->lastReelAnimationEnded) return;
-    if (model->showFreeSpinsDialog) {
-        SlotUICallbacks::SetOnFreeSpinsTriggered([this](const SymbolImages& images) { OnFreeSpinsTriggered(images); },
-                                                 model->symbolImagesLoad);
-    } else if (model->showExtraFreeSpinsDialog) {
-        SlotUICallbacks::SetOnExtraFreeSpinsTriggered([this] { OnExtraFreeSpinsTriggered(); });
-    } else if (model->isLastFreeSpin) {
-        SlotUICallbacks::SetOnLastFreeSpin([this](HandleSlotData& d) { OnLastFreeSpin(d); }, *h);
-    }
+    if (h == nullptr || !presenter_) return;
+    // The slot screen opens the pop-up while the presenter's event is raised.
+    presenter_->OnSlotDataChange(*h);
+    rememberPopUpText();
 }
 
-void SlotMainBase::showPopUp(std::string text) {
-    rt::log("SlotMain pop-up: " + text);
-    lastPopUpText = std::move(text);
-}
-
-void SlotMainBase::OnFreeSpinsTriggered(const SymbolImages&) {
-    if (!isFreeSpinGame()) return;
-    showPopUp(std::string(catalogEntry(type_).freeSpinsText));
+void SlotMainBase::OnFreeSpinsTriggered(const SymbolImages& symbolImagesLoad) {
+    if (!presenter_) return;
+    presenter_->OnFreeSpinsTriggered(symbolImagesLoad);
+    rememberPopUpText();
 }
 
 void SlotMainBase::OnExtraFreeSpinsTriggered() {
-    if (!isFreeSpinGame()) return;
-    showPopUp(std::string(catalogEntry(type_).extraFreeSpinsText));
+    if (!presenter_) return;
+    presenter_->OnExtraFreeSpinsTriggered();
+    rememberPopUpText();
 }
 
 void SlotMainBase::OnLastFreeSpin(HandleSlotData& handleSlotData) {
-    if (!isFreeSpinGame()) return;
-    showPopUp("You have won : " + NumberFormat::n0(handleSlotData.slotDataModel->totalFreeSpinsMoneyWon));
+    if (!presenter_) return;
+    presenter_->OnLastFreeSpin(handleSlotData);
+    rememberPopUpText();
 }
 
 void SlotMainBase::OnLoadedDataContinueFreeSpins(std::int32_t freeSpinsLeft) {
-    if (!isFreeSpinGame()) return;
-    showPopUp("You have (" + std::to_string(freeSpinsLeft) + " ) free spins left. ");
+    if (!presenter_) return;
+    presenter_->OnLoadedDataContinueFreeSpins(freeSpinsLeft);
+    rememberPopUpText();
 }
 
 // ---- end-of-spin animations ----
 
-void SlotMainBase::freeSpinsAnimationSprite(const SpinView&, const Callback& callback, std::int64_t) {
-    if (callback) callback();
+void SlotMainBase::freeSpinsAnimationSprite(const SpinView& spinView, const Callback& callback, std::int64_t value) {
+    if (!animations_) {
+        rt::logError("SlotMain: the free-spin animation is not set up; the spin ends without it");
+        if (callback) callback();
+        return;
+    }
+    animations_->freeSpinsAnimationSprite(spinView, callback, value);
 }
 
-void SlotMainBase::expandWildOnCatch(const SpinView&, const Callback& callback, const SlotFunc::SpinData&) {
-    if (callback) callback();
+void SlotMainBase::expandWildOnCatch(const SpinView& spinView, const Callback& callback,
+                                     const SlotFunc::SpinData& spinData) {
+    if (!animations_) {
+        rt::logError("SlotMain: the wild animation is not set up; the spin ends without it");
+        if (callback) callback();
+        return;
+    }
+    animations_->expandWildOnCatch(spinView, callback, spinData);
 }

@@ -7,15 +7,23 @@
 // themselves: setupGame() (engine from the game's sheets, reel builder on "MainCamera"), the
 // reel build, Slot_OnPreloadData(engine) -> destroyed with the slot scene, dropping the engine.
 // The controller owns the engine; the reel builder and the slot screen borrow it.
+//
+// Free spins: the controller owns its game's FreeSpinsGameAnimations (built at set-up over the
+// reel builder's reel view and the runner on "freeSpinsAnimation") and a FreeSpinPopupPresenter
+// on its freeSpinsPopup object; the end-of-spin animations and the pop-up openings are forwarded
+// to them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "SlotFunc/CasinoFunc.hpp"
+#include "freespins/FreeSpinPopupPresenter.hpp"
+#include "freespins/FreeSpinsGameAnimations.hpp"
 #include "rt/AnimationCurve.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
@@ -69,7 +77,7 @@ public:
     // Scene data of the generated art: the colours of the game's symbol tiles. When the scene
     // gives no symbol images, set-up paints one tile per symbol of the game's sheets.
     std::vector<rt::Color> symbolPalette;
-    // The text of the pop-up last asked for (the pop-up objects are scene content).
+    // The text of the free-spin pop-up last opened (as the pop-up shows it).
     std::string lastPopUpText;
 
     SlotType::Name type() const { return type_; }
@@ -84,11 +92,14 @@ public:
     void OnLastFreeSpin(HandleSlotData& handleSlotData);
 
     // End-of-spin animations, reached by the reel builder through the controller's object name.
-    // Each hands the rest of the spin end to `callback`, which always runs (at once when there is
-    // nothing to animate).
-    virtual void freeSpinsAnimationSprite(const SpinView& spinView, const Callback& callback, std::int64_t value);
-    virtual void expandWildOnCatch(const SpinView& spinView, const Callback& callback,
-                                   const SlotFunc::SpinData& spinData);
+    // Each hands the rest of the spin end to `callback`, which always runs exactly once (at once
+    // when there is nothing to animate or the game is not set up).
+    void freeSpinsAnimationSprite(const SpinView& spinView, const Callback& callback, std::int64_t value);
+    void expandWildOnCatch(const SpinView& spinView, const Callback& callback, const SlotFunc::SpinData& spinData);
+
+    // Null until the game is set up (animations) or started (presenter).
+    FreeSpinsGameAnimations* freeSpinsAnimations() { return animations_ ? &*animations_ : nullptr; }
+    FreeSpinPopupPresenter* freeSpinPopupPresenter() { return presenter_ ? &*presenter_ : nullptr; }
 
 protected:
     void start() override;
@@ -96,10 +107,14 @@ protected:
     void onDestroy() override;
 
 private:
-    void showPopUp(std::string text);
+    void rememberPopUpText();
     void generateSymbolArt();
+    void setupFreeSpinAnimations();
+    FreeSpinsGame freeSpinsGame() const { return static_cast<FreeSpinsGame>(SlotType::value(type_)); }
 
     SlotType::Name type_;
+    std::optional<FreeSpinsGameAnimations> animations_;
+    std::optional<FreeSpinPopupPresenter> presenter_;
     rt::Connection slotDataChange_;
     rt::ConnectionBag connections_;  // last: released first
 };

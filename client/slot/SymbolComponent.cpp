@@ -10,6 +10,7 @@
 #include "rt/World.hpp"
 #include "rt/ui/Selectable.hpp"
 #include "rt/ui/SpriteRenderer.hpp"
+#include "slot/ReelsGenerationHelper.hpp"
 #include "slot/ReelsWrapperComponent.hpp"
 #include "slot/SymbolEffects.hpp"
 #include "slothub/SlotEventData.hpp"
@@ -75,6 +76,8 @@ void SymbolComponent::OnSpinAfterLoadSymbols(const SpinView& spinView, const Sym
         reelComponent->numbersOfAnimationsFinished = 0;
     }
     resetSymbol(true);
+    // A symbol an expanding wild covered in the previous spin runs visible again.
+    showHiddenImage();
     spinViewGlobal = spinView;
     spinSymbolImagesGlobal = spinSymbolImages;
     changeSymbol();
@@ -354,6 +357,23 @@ void SymbolComponent::removeShaderAnimation() {
     }
 }
 
-void SymbolComponent::hideSpecificSymbol(std::int32_t, std::int32_t) {
-    // The covered cell stays as it is: the expanding-wild overlay is drawn above it.
+void SymbolComponent::hideSpecificSymbol(std::int32_t reel, std::int32_t symbol_index) {
+    globalValuesSetup();
+    if (reel != GlobalcurrentReelIndex) return;
+    rt::GameObject* camera = world().find("MainCamera");
+    auto* builder = camera ? camera->getComponent<ReelsGenerationHelper>() : nullptr;
+    if (builder == nullptr) return;
+    // -1 covers the whole reel; otherwise symbol_index is the row (0 = top) of the covered cell.
+    FreeSpinsReelView& view = builder->reelView();
+    const std::int32_t first = symbol_index < 0 ? 0 : symbol_index;
+    const std::int32_t last = symbol_index < 0 ? view.rowsOfReel(reel) - 1 : symbol_index;
+    for (std::int32_t row = first; row <= last; ++row) {
+        if (view.symbolObject(reel, row) != &gameObject()) continue;
+        if (rt::SpriteRenderer* r = ShaderAnimationControl::imageRenderer(gameObject())) r->setEnabled(false);
+        return;
+    }
+}
+
+void SymbolComponent::showHiddenImage() {
+    if (rt::SpriteRenderer* r = ShaderAnimationControl::imageRenderer(gameObject())) r->setEnabled(true);
 }

@@ -80,6 +80,8 @@ public:
     void onSpinButtonClick(SlotState::State previousState, SlotState::State currentState, const SpinResponse* reply);
     void shaderAnimation(const WinPositions& index);
     void removeShaderAnimation();
+    // Hides the image of this symbol when it rests on the covered cell: `symbol_index` is the
+    // row (0 = top) of the reel's window, -1 the whole reel (raised by the expanding wilds).
     void hideSpecificSymbol(std::int32_t reel, std::int32_t symbol_index);
     void changeSymbol();
     void resetSymbol(bool stopHighlight);
@@ -99,6 +101,7 @@ protected:
 
 private:
     rt::Routine WaitBeforeAnimatingTheReel(double delay);
+    void showHiddenImage();
     void cacheEnds();
     bool highestAboveLowest();
     void snapToRest();

@@ -3,10 +3,12 @@
 
 #include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
 #include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
+#include "freespins/FreeSpinsSceneContent.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Scene.hpp"
 #include "rt/SceneManager.hpp"
 #include "rt/World.hpp"
+#include "rt/ui/SortingLayers.hpp"
 #include "rt/ui/UI.hpp"
 #include "slot/LineEffects.hpp"
 #include "slot/LoadSlot.hpp"
@@ -211,6 +213,8 @@ rt::ObjectId buildLineHolderTemplate(rt::Scene& scene, rt::GameObject& templates
 
 void buildSlotScene(rt::Scene& scene) {
     rt::World& w = scene.world();
+    // Reels above the background, the slot interface and the free-spin pop-ups above the reels.
+    rt::SortingLayers::setOrder({"Default", "Slot", "UI"});
     auto defaultSprite = std::make_shared<rt::Material>("Sprites-Default");
 
     rt::GameObject& camera = scene.createObject("MainCamera");
@@ -225,8 +229,10 @@ void buildSlotScene(rt::Scene& scene) {
 
     rt::GameObject& templates = scene.createObject("SlotTemplates");
     const rt::ObjectId lineHolder = buildLineHolderTemplate(scene, templates);
-    rt::GameObject& trigger = w.createObject("reelsTriggerAnimationTemplate", &templates);
-    trigger.addComponent<rt::Animator>().addState("reelTrigger", 1.0f);
+    // The expanding-symbol reveal; only the 3x5 games (JadeCodex, MageLedger) play it.
+    const HolderGeometry& reveal = kHolders[static_cast<std::size_t>(ReelHolder::Reels3x5)];
+    rt::GameObject& trigger = freespins::scene::buildReelsTriggerAnimationTemplate(
+        templates, {reveal.cellWidth, reveal.cellHeight}, reveal.rows);
     templates.setActive(false);
 
     rt::GameObject& audio = scene.createObject("SlotAudio");
@@ -268,6 +274,10 @@ void buildSlotScene(rt::Scene& scene) {
         c.reelsTriggerAnimationTemplate = trigger.id();
         c.spritesDefaultTexture = defaultSprite;
         c.symbolPalette = paletteOf(e.type);
+        // Each free-spin game carries its own pop-up, switched on with the game.
+        const auto freeSpinsGame = static_cast<FreeSpinsGame>(SlotType::value(e.type));
+        if (freespins::isFreeSpinGame(freeSpinsGame))
+            c.freeSpinsPopup = freespins::scene::buildFreeSpinPopup(game, freeSpinsGame).id();
         loadSlot.games[static_cast<std::size_t>(e.type)] = game.id();
         game.setActive(false);
     }

@@ -163,7 +163,9 @@ public:
         rec.replyFrame = engine.frame();
         SlotUICallbacks::SetOnSpinClick(SlotState::State::Idle, SlotState::State::Spinning, &reply);
         auto last = snapshot();
-        for (int i = 0; i < maxFrames && (rec.spinEnds == 0 || engine.world().tweens().activeCount() > 0 || pendingCallback); ++i) {
+        for (int i = 0; i < maxFrames && (rec.spinEnds == 0 || engine.world().tweens().activeCount() > 0 || pendingCallback ||
+                                        !SlotEventData::isAnimationComplete);
+             ++i) {
             engine.step();
             auto now = snapshot();
             for (std::size_t r = 0; r < reelCount(); ++r)
