@@ -5,6 +5,7 @@
 
 #include "hubs/GlobalCallbacks.hpp"
 #include "play/CasinoLevelMain.hpp"
+#include "play/EventSystem2DRaycast.hpp"
 #include "play/IsClickedComponent.hpp"
 #include "play/LevelToggleComponent.hpp"
 #include "play/LevelUpDialogMainComponent.hpp"
@@ -16,6 +17,8 @@
 #include "rt/ui/CanvasGroup.hpp"
 #include "rt/ui/Material.hpp"
 #include "rt/ui/ParticleSystem.hpp"
+#include "rt/ui/RectTransform.hpp"
+#include "rt/ui/Collider2D.hpp"
 
 using namespace playscene;
 
@@ -38,12 +41,24 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   rt::GameObject& levelBadge = image(w, "LevelBadge", &wrapper, {-150, 0}, {64, 64},
                                      rt::Sprite::circle("LevelBadge", rt::Color::rgba8(90, 60, 170)), true);
   rt::GameObject& levelText = text(w, "LevelText", &levelBadge, {0, 0}, {64, 40}, "1", 26, kText, true);
-  levelText.addComponent<TooltipComponent>();
-  rt::GameObject& tip = image(w, "TooltipWrapper", &levelText, {150, -60}, {260, 44},
-                              rt::Sprite::panel("Tooltip", kPanel));
+  auto& tooltip = levelText.addComponent<TooltipComponent>();
+  tooltip.type = TooltipType::State::Level;
+  // The tooltip draws above the whole level screen, beside the level number.
+  rt::GameObject& tip = w.createObject("TooltipWrapper", &levelText);
+  tip.addComponent<rt::RectTransform>(rt::Vec2{330, 34});
+  tip.addComponent<rt::Canvas>("UI", 40);
   rt::GameObject& tipInner = w.createObject("Tooltip", &tip);
-  text(w, "text", &tipInner, {0, 0}, {250, 40}, "", 15, kText);
+  image(w, "background", &tipInner, {0, 0}, {330, 34}, rt::Sprite::panel("Tooltip", rt::Color::rgba8(50, 40, 90)));
+  text(w, "text", &tipInner, {0, 0}, {316, 30}, "", 15, kText);
   tip.setActive(false);
+  // The level badge is a world-space element of the level kind: a press opens the tooltip.
+  levelBadge.addComponent<rt::Collider2D>(rt::Collider2D::circle(32));
+  auto& badgePress = levelBadge.addComponent<EventSystem2DRaycast>();
+  badgePress.localComponentType = ComponentType::Type::XP_Level;
+  const rt::ObjectId levelTextId = levelText.id();
+  badgePress.callback = [&w, levelTextId] {
+    if (rt::GameObject* o = w.get(levelTextId)) o->getComponent<TooltipComponent>()->onClick();
+  };
   image(w, "XpBarBack", &wrapper, {20, 8}, {250, 22}, rt::Sprite::rect("XpBarBack", rt::Color::rgba8(40, 30, 70)));
   rt::GameObject& xp = image(w, "XpBar", &wrapper, {20, 8}, {250, 22},
                              rt::Sprite::rect("XpBar", rt::Color::rgba8(90, 220, 120)));
@@ -67,7 +82,8 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
 
   // ---- balance and entries ----
   image(w, "CoinIcon", &master, {80, 320}, {40, 40}, rt::Sprite::circle("Coin", kGold, "$"));
-  rt::GameObject& money = text(w, "MoneyText", &master, {230, 320}, {260, 44}, "00", 28, kGold, true);
+  rt::GameObject& money = text(w, "MoneyText", &master, {265, 320}, {310, 44}, "00", 26, kGold, true);
+  money.getComponent<rt::Text>()->setAlignment(rt::TextAlign::MiddleLeft);  // grows away from the coin
   rt::GameObject& coins = w.createObject("CoinCollect", &master);
   coins.setLocalPosition({80, 320, 0});
   rt::ParticleSettings ps;
@@ -80,9 +96,9 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   ps.seed = 11;
   coins.addComponent<rt::ParticleSystem>(ps).setSortingOrder(30);
 
-  rt::GameObject& shop = button(w, "ShopButton", &master, {440, 320}, {110, 56}, "SHOP", rt::Color::rgba8(40, 110, 90));
+  rt::GameObject& shop = button(w, "ShopButton", &master, {475, 320}, {100, 56}, "SHOP", rt::Color::rgba8(40, 110, 90));
   onClick(shop, [] { GlobalCallbacks::SetOnShowShopDialog(); });
-  rt::GameObject& video = button(w, "VideoButton", &master, {560, 320}, {110, 56}, "VIDEO", rt::Color::rgba8(150, 70, 40));
+  rt::GameObject& video = button(w, "VideoButton", &master, {585, 320}, {100, 56}, "VIDEO", rt::Color::rgba8(150, 70, 40));
   onClick(video, [] {
     GlobalCallbacks::SetOnShowLoadedAd([](bool watched) { rt::log(watched ? "rewarded video watched" : "rewarded video not watched"); });
   });
@@ -99,13 +115,13 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
 
   rt::GameObject& levelLayer = w.createObject("LevelDialog", &root);
   levelLayer.addComponent<rt::CanvasGroup>();
-  rt::GameObject& dialogObject = image(w, "LevelUpDialog", &levelLayer, {0, 0}, {620, 420},
+  rt::GameObject& dialogObject = image(w, "LevelUpDialog", &levelLayer, {0, 0}, {620, 460},
                                        rt::Sprite::panel("LevelUpDialog", kPanel, "LEVEL UP"), true);
   dialogObject.setLocalScale({0, 0, 1});
   auto& dialog = dialogObject.addComponent<LevelUpDialogMainComponent>();
-  rt::GameObject& got = text(w, "LevelUpGot", &dialogObject, {0, 140}, {560, 30}, "NEW LEVEL", 22, kDim, true);
+  rt::GameObject& got = text(w, "LevelUpGot", &dialogObject, {0, 138}, {560, 28}, "NEW LEVEL", 22, kDim, true);
   dialog.levelUpGot = got;
-  dialog.levelUpValue = text(w, "LevelUpValue", &dialogObject, {0, 95}, {560, 60}, "LEVEL 1", 48, kGold, true);
+  dialog.levelUpValue = text(w, "LevelUpValue", &dialogObject, {0, 94}, {560, 60}, "LEVEL 1", 48, kGold, true);
   dialog.levelUpMultipleLevelsValue = text(w, "LevelUpMultipleLevelsValue", &dialogObject, {0, 50}, {560, 30}, "", 22);
   dialog.moneyValue = text(w, "LevelUpMoneyValue", &dialogObject, {0, 5}, {560, 44}, "", 32, kText, true);
   dialog.rankUpGot = text(w, "RankUpGot", &dialogObject, {0, -40}, {560, 26}, "NEW RANK", 20, kDim, true);
@@ -115,8 +131,8 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
       text(w, "RankUpGlobalMultipleValues", &dialogObject, {140, -100}, {260, 26}, "", 18);
   dialog.unlockBuff = text(w, "UnlockBuff", &dialogObject, {-140, -135}, {260, 26}, "NEW BUFF UNLOCKED", 16, kGold);
   dialog.unlockSlots = text(w, "UnlockSlots", &dialogObject, {140, -135}, {260, 26}, "NEW SLOT UNLOCKED", 16, kGold);
-  rt::GameObject& exit = button(w, "LevelUpExitButton", &dialogObject, {-110, -178}, {180, 50}, "COLLECT");
-  rt::GameObject& share = button(w, "LevelUpShareButton", &dialogObject, {110, -178}, {180, 50}, "SHARE",
+  rt::GameObject& exit = button(w, "LevelUpExitButton", &dialogObject, {-110, -188}, {180, 50}, "COLLECT");
+  rt::GameObject& share = button(w, "LevelUpShareButton", &dialogObject, {110, -188}, {180, 50}, "SHARE",
                                  rt::Color::rgba8(50, 90, 170));
   const rt::ObjectId dialogId = dialogObject.id();
   onClick(exit, [&w, dialogId] {

@@ -10,7 +10,7 @@ using namespace playscene;
 
 rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer) {
   rt::World& w = layer.world();
-  rt::GameObject& dialogObject = image(w, "LevelUpDialog", &layer, {0, 0}, {620, 420},
+  rt::GameObject& dialogObject = image(w, "LevelUpDialog", &layer, {0, 0}, {620, 460},
                                        rt::Sprite::panel("LevelUpDialog", kPanel, "LEVEL UP"), true);
   dialogObject.setLocalScale({0, 0, 1});
   auto& dialog = dialogObject.addComponent<LevelUpDialogComponent>();
@@ -46,7 +46,7 @@ rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer) {
     dialog.slotUnlock.push_back(rt::Sprite::tile("SlotUnlock" + std::to_string(i), rt::Color::rgba8(40, 110, 90),
                                                  "SLOT"));
 
-  rt::GameObject& exit = button(w, "LevelUpExitButton", &dialogObject, {0, -178}, {180, 50}, "COLLECT");
+  rt::GameObject& exit = button(w, "LevelUpExitButton", &dialogObject, {0, -188}, {180, 50}, "COLLECT");
   const rt::ObjectId dialogId = dialogObject.id();
   onClick(exit, [&w, dialogId] {
     if (rt::GameObject* o = w.get(dialogId)) o->getComponent<LevelUpDialogComponent>()->onExitClick();

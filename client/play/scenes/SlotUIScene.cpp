@@ -34,16 +34,16 @@ void buildSlotUI(rt::Scene& scene) {
   main.slotUIMainCanvas = panel;
   image(w, "BottomBar", &panel, {0, -315}, {1280, 90}, rt::Sprite::rect("BottomBar", kBar));
 
-  rt::GameObject& paytable = button(w, "PaytableButton", &panel, {-585, -315}, {90, 60}, "INFO");
+  rt::GameObject& paytable = button(w, "PaytableButton", &panel, {-595, -315}, {80, 60}, "INFO");
   onClick(paytable, [] {
     if (PlayServices::showPaytable) PlayServices::showPaytable();
   });
 
-  text(w, "BetTitle", &panel, {-400, -292}, {160, 24}, "BET", 16, kDim, true);
-  rt::GameObject& bet = text(w, "CurrentBet", &panel, {-400, -322}, {170, 36}, "10", 26, kGold, true);
-  rt::GameObject& minus = button(w, "BetMinusButton", &panel, {-505, -315}, {56, 56}, "-", kButton, true, 30);
-  rt::GameObject& plus = button(w, "BetPlusButton", &panel, {-295, -315}, {56, 56}, "+", kButton, true, 30);
-  rt::GameObject& maxBet = button(w, "BetMaxButton", &panel, {-185, -315}, {110, 60}, "MAX BET");
+  text(w, "BetTitle", &panel, {-395, -290}, {190, 22}, "BET", 16, kDim, true);
+  rt::GameObject& bet = text(w, "CurrentBet", &panel, {-395, -324}, {190, 34}, "10", 22, kGold, true);
+  rt::GameObject& minus = button(w, "BetMinusButton", &panel, {-520, -315}, {52, 52}, "-", kButton, true, 30);
+  rt::GameObject& plus = button(w, "BetPlusButton", &panel, {-270, -315}, {52, 52}, "+", kButton, true, 30);
+  rt::GameObject& maxBet = button(w, "BetMaxButton", &panel, {-165, -315}, {130, 60}, "MAX BET", kButton, false, 20);
   onClick(minus, [] {
     if (auto* m = SlotsUIMain::find()) m->OnCurrentBetMinusClick();
   });
@@ -54,37 +54,42 @@ void buildSlotUI(rt::Scene& scene) {
     if (auto* m = SlotsUIMain::find()) m->setMaxBet();
   });
 
-  rt::GameObject& winLabel = text(w, "CurrentWinLabel", &panel, {-10, -292}, {240, 24}, "WIN", 16, kDim, true);
-  rt::GameObject& win = text(w, "CurrentWin", &panel, {-10, -325}, {260, 44}, "0", 20, kGold, true);
-  rt::GameObject& fsLabel = text(w, "FreeSpinsLabel", &panel, {160, -292}, {110, 24}, "FREE", 16, kDim, true);
-  rt::GameObject& fs = text(w, "FreeSpins", &panel, {160, -322}, {110, 36}, "0", 26, kText, true);
+  rt::GameObject& winLabel = text(w, "CurrentWinLabel", &panel, {15, -290}, {300, 22}, "WIN", 16, kDim, true);
+  rt::GameObject& win = text(w, "CurrentWin", &panel, {15, -328}, {300, 56}, "0", 18, kGold, true);
+  rt::GameObject& fsLabel = text(w, "FreeSpinsLabel", &panel, {215, -290}, {90, 22}, "FREE", 16, kDim, true);
+  rt::GameObject& fs = text(w, "FreeSpins", &panel, {215, -324}, {90, 34}, "0", 24, kText, true);
 
-  rt::GameObject& tickets = button(w, "BuyFreeSpinsButton", &panel, {270, -315}, {100, 60}, "TICKETS",
+  rt::GameObject& tickets = button(w, "BuyFreeSpinsButton", &panel, {315, -315}, {100, 60}, "TICKETS",
                                    rt::Color::rgba8(40, 110, 90), false, 18);
-  rt::GameObject& ticketCount = text(w, "NumberOfTickets", &tickets, {38, 24}, {40, 22}, "0", 16, kGold, true);
+  // The ticket count sits in a small badge on the button's corner.
+  rt::GameObject& ticketBadge = image(w, "NumberOfTicketsBadge", &tickets, {44, 26}, {30, 30},
+                                      rt::Sprite::circle("TicketBadge", rt::Color::rgba8(200, 60, 60)));
+  rt::GameObject& ticketCount = text(w, "NumberOfTickets", &ticketBadge, {0, 0}, {30, 22}, "0", 15, kText, true);
 
-  rt::GameObject& autoButton = button(w, "AutoButton", &panel, {390, -315}, {100, 60}, "AUTO");
-  rt::GameObject& stopAuto = button(w, "StopAutoSpinButton", &panel, {390, -315}, {100, 60}, "STOP",
+  rt::GameObject& autoButton = button(w, "AutoButton", &panel, {425, -315}, {100, 60}, "AUTO");
+  rt::GameObject& stopAuto = button(w, "StopAutoSpinButton", &panel, {425, -315}, {100, 60}, "STOP",
                                     rt::Color::rgba8(150, 40, 50));
   stopAuto.setActive(false);
-  rt::GameObject& autoLeft = text(w, "AutoSpinsNumberLeft", &panel, {390, -268}, {100, 26}, "", 18, kGold, true);
+  rt::GameObject& autoLeft = text(w, "AutoSpinsNumberLeft", &panel, {425, -262}, {100, 24}, "", 18, kGold, true);
   autoLeft.setActive(false);
 
-  rt::GameObject& spin = button(w, "SpinButton", &panel, {545, -300}, {120, 120}, "SPIN", kGold, true, 26);
+  rt::GameObject& spin = button(w, "SpinButton", &panel, {565, -300}, {120, 120}, "SPIN", kGold, true, 26);
   auto& spinState = spin.addComponent<SpinButtonComponent>();
-  spinState.buttonPlay = rt::Sprite::circle("SpinPlay", kGold);
-  spinState.buttonStop = rt::Sprite::circle("SpinStop", rt::Color::rgba8(200, 70, 60));
+  spinState.buttonPlay = rt::Sprite::circle("SpinPlay", kGold, "SPIN");
+  spinState.buttonStop = rt::Sprite::circle("SpinStop", rt::Color::rgba8(200, 70, 60), "STOP");
   spinState.buttonPlayDissabled = rt::Sprite::circle("SpinPlayDisabled", rt::Color::rgba8(120, 110, 90));
   spinState.buttonStopDissabled = rt::Sprite::circle("SpinStopDisabled", rt::Color::rgba8(110, 80, 80));
   spin.getComponent<rt::Image>()->setSprite(spinState.buttonPlay);
+  // The pictures carry the words, so the caption follows the spin state.
+  spin.findChild("SpinButtonCaption")->getComponent<rt::Text>()->setText("");
 
   // ---- auto-play choices ----
-  rt::GameObject& autoWrapper = image(w, "AutoSpinWrapper", &panel, {390, -130}, {120, 270},
+  rt::GameObject& autoWrapper = image(w, "AutoSpinWrapper", &panel, {425, -125}, {120, 260},
                                       rt::Sprite::panel("AutoSpinWrapper", kPanel, "AUTO"), true);
-  rt::GameObject& a100 = button(w, "AutoSpin100", &autoWrapper, {0, 75}, {96, 44}, "100");
-  rt::GameObject& a50 = button(w, "AutoSpin50", &autoWrapper, {0, 25}, {96, 44}, "50");
-  rt::GameObject& a25 = button(w, "AutoSpin25", &autoWrapper, {0, -25}, {96, 44}, "25");
-  rt::GameObject& a10 = button(w, "AutoSpin10", &autoWrapper, {0, -75}, {96, 44}, "10");
+  rt::GameObject& a100 = button(w, "AutoSpin100", &autoWrapper, {0, 58}, {96, 44}, "100");
+  rt::GameObject& a50 = button(w, "AutoSpin50", &autoWrapper, {0, 8}, {96, 44}, "50");
+  rt::GameObject& a25 = button(w, "AutoSpin25", &autoWrapper, {0, -42}, {96, 44}, "25");
+  rt::GameObject& a10 = button(w, "AutoSpin10", &autoWrapper, {0, -92}, {96, 44}, "10");
   autoWrapper.setActive(false);
 
   rt::GameObject& autoObject = w.createObject("AutoSpin", &panel);
@@ -106,11 +111,13 @@ void buildSlotUI(rt::Scene& scene) {
   autoPress.autoSpinComponent = autoObject;
 
   // ---- free-spin box ----
-  rt::GameObject& fsWrapper = image(w, "FreeSpinsWrapper", &canvasObject, {0, 235}, {520, 84},
+  rt::GameObject& fsWrapper = image(w, "FreeSpinsWrapper", &canvasObject, {0, 228}, {560, 100},
                                     rt::Sprite::panel("FreeSpinsWrapper", kPanel, "FREE SPINS"));
-  rt::GameObject& fsNumber = text(w, "FreeSpinsNumber", &fsWrapper, {-170, -10}, {140, 40}, "0", 30, kGold, true);
-  rt::GameObject& fsTotal = text(w, "FreeSpinsTotalWin", &fsWrapper, {40, -10}, {240, 40}, "0", 22, kText, true);
-  rt::GameObject& fsBet = text(w, "FreeSpinsBet", &fsWrapper, {200, -10}, {100, 40}, "", 18, kDim);
+  text(w, "FreeSpinsNumberTitle", &fsWrapper, {-160, 2}, {180, 20}, "SPINS LEFT", 14, kDim, true);
+  rt::GameObject& fsNumber = text(w, "FreeSpinsNumber", &fsWrapper, {-160, -26}, {180, 36}, "0", 30, kGold, true);
+  text(w, "FreeSpinsTotalWinTitle", &fsWrapper, {90, 2}, {300, 20}, "TOTAL WIN", 14, kDim, true);
+  rt::GameObject& fsTotal = text(w, "FreeSpinsTotalWin", &fsWrapper, {90, -26}, {300, 36}, "0", 24, kText, true);
+  rt::GameObject& fsBet = text(w, "FreeSpinsBet", &fsWrapper, {230, -26}, {80, 36}, "", 16, kDim);
   fsWrapper.setActive(false);
 
   // ---- dialog layers (tickets and paytable screens mount here) ----
