@@ -136,6 +136,10 @@ class ServerProcess {
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
   }
+  // SIGSTOP: the process stands still, its socket still takes connections and requests.
+  void freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
   std::string logText() const {
@@ -283,9 +287,10 @@ class SlotSession : public ::testing::Test {
   }
 
   // The client's start-up against the server: settings (which set the default headers), sign-in.
-  bool signIn(ServerProcess& server) {
+  bool signIn(ServerProcess& server) { return signIn(server.port()); }
+  bool signIn(int port) {
     ::setenv("ORVANTA_SERVER_HOST", "127.0.0.1", 1);
-    ::setenv("ORVANTA_SERVER_PORT", std::to_string(server.port()).c_str(), 1);
+    ::setenv("ORVANTA_SERVER_PORT", std::to_string(port).c_str(), 1);
     Api::configure({&http, &engine.world(), {device, "IT-SERIAL", "Test Phone", "TP-2", "Handheld"}});
     bool settings = false;
     Api::onSettingsLoad([&](const SettingsResponse&) { settings = true; });
