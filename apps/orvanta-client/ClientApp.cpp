@@ -18,6 +18,7 @@
 #include "platform/OpenUrl.hpp"
 #include "platform/Services.hpp"
 #include "rt/Engine.hpp"
+#include "rt/Input.hpp"
 #include "rt/Log.hpp"
 #include "rt/render/HeadlessRenderer.hpp"
 #include "rt/ui/AudioBackend.hpp"
@@ -124,7 +125,6 @@ int runClient(const ClientOptions& options) {
     engine.setRenderer(&recorder);
   std::unique_ptr<rt::sdl::SdlAudioBackend> audio;
   if (windowed) {
-    rt::sdl::SdlEventPump::install(engine);
     audio = rt::sdl::SdlAudioBackend::open();
     if (audio) rt::AudioBackend::setCurrent(audio.get());
   }
@@ -161,7 +161,13 @@ int runClient(const ClientOptions& options) {
   transcript.line("Orvanta Casino Slots client " + std::to_string(GlobalDataHandler::CurrentVersion) + ": server " +
                   Api::apiUrl + ", data " + options.dataFolder + ", " +
                   (windowed ? "window" : sdl != nullptr ? "offscreen" : "headless") + ", scenes of " + modules);
-  engine.setFrameBeginHook([&services] { services->pump(); });
+  // One hook for both: the engine keeps a single frame-begin hook, so installing the window's
+  // event pump separately would be replaced here and the window would take no input at all.
+  rt::Input* input = windowed ? &engine.input() : nullptr;
+  engine.setFrameBeginHook([&services, input] {
+    if (input != nullptr) rt::sdl::SdlEventPump::pump(*input);
+    services->pump();
+  });
 
   Shots shots(options.shotsFolder, sdl.get(), windowed ? nullptr : &engine.world(), transcript);
   const bool scripted = options.tour || options.slotId > 0;

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End to end in a real window: the real orvanta-server on a loopback port with a fresh database,
+# and the real client in an X window of a private Xvfb, driven only through the X server the way
+# a player would: a click on the login button, a click on the first lobby tile, the space key in
+# the slot. Screenshots of the window tell that the reels moved and stopped.
+# Usage: window_spin.sh SERVER CLIENT ASSETS. Exit 77 (skipped) when Xvfb or the X tools are absent.
+set -euo pipefail
+SERVER="$1"; CLIENT="$2"; ASSETS="$3"
+for tool in Xvfb xdotool import convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then echo "SKIP: $tool is not installed"; exit 77; fi
+done
+
+WORK="$(mktemp -d)"
+PIDS=()
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- client transcript"; cat "$WORK/client.txt" 2>/dev/null || true
+  echo "--- server log"; tail -n 20 "$WORK/server.log" 2>/dev/null || true
+  if [ -n "${KEEP_SHOTS:-}" ]; then mkdir -p "$KEEP_SHOTS" && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; fi
+  exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to the descriptor.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || { echo "SKIP: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+
+"$SERVER" --bind 127.0.0.1 --port 0 --db "$WORK/orvanta.db" --assets "$ASSETS" >"$WORK/server.log" 2>&1 &
+PIDS+=($!)
+PORT=""
+for _ in $(seq 1 200); do
+  PORT="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$WORK/server.log" | grep -o '[0-9]*$' || true)"
+  [ -n "$PORT" ] && break
+  sleep 0.05
+done
+[ -n "$PORT" ] || fail "the server did not start listening"
+
+ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  "$CLIENT" --data "$WORK/client" >"$WORK/client.txt" 2>&1 &
+CLIENT_PID=$!
+PIDS+=($CLIENT_PID)
+
+WINDOW=""
+for _ in $(seq 1 100); do
+  WINDOW="$(xdotool search --onlyvisible --name 'Orvanta Casino Slots' 2>/dev/null | head -n 1 || true)"
+  [ -n "$WINDOW" ] && break
+  kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "no client window appeared"
+
+# Positions are window pixels of the 1280 x 720 design screen.
+shot() { import -window "$WINDOW" "$WORK/$1.png"; }
+# "R G B" of a pixel of a screenshot.
+pixel() { convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+# Whether a pixel is within 40 of a colour on every channel.
+near() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" "$3")"
+  [ $((r > $4 ? r - $4 : $4 - r)) -le 40 ] && [ $((g > $5 ? g - $5 : $5 - g)) -le 40 ] &&
+    [ $((b > $6 ? b - $6 : $6 - b)) -le 40 ]
+}
+# Waits up to $1 seconds until the pixel ($3,$4) of a fresh screenshot $2 has the colour ($5 $6 $7).
+wait_for() {
+  local limit=$(( $1 * 10 )) name=$2
+  shift 2
+  for _ in $(seq 1 "$limit"); do
+    kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+    shot "$name"
+    if near "$name" "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+# Differing pixels inside the reel window (the 3 x 5 reels of the first slot) of two screenshots.
+reel_difference() { compare -metric AE -crop 800x440+240+140 "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+
+GOLD="240 176 40"   # the login button and the idle spin button
+RED="206 90 81"     # the spin button while the reels turn (its stop picture)
+
+# The splash takes its 3 s, then the login screen with "PLAY AS GUEST" in the middle.
+wait_for 20 login 460 340 $GOLD || fail "the login screen did not appear"
+sleep 0.5  # the server's settings open the login controls
+xdotool mousemove --window "$WINDOW" 640 340 click 1
+
+# The lobby: the first tile (a fresh account is level 1; the first game is open from level 1)
+# shows its picture around (250, 260); the lock overlay would darken it.
+wait_for 20 lobby 250 260 60 40 90 || fail "the lobby did not show the first game's tile"
+sleep 0.3
+xdotool mousemove --window "$WINDOW" 250 370 click 1
+
+# The slot screen is up when the spin button shows its idle picture.
+wait_for 20 slot 1185 625 $GOLD || fail "the slot screen did not open (no idle spin button)"
+sleep 1.0
+shot before
+xdotool key --window "$WINDOW" space
+
+moved=0; spinning=0
+for i in $(seq 1 12); do
+  sleep 0.25
+  shot "during-$i"
+  if near "during-$i" 1185 625 $RED; then spinning=1; fi
+  if [ "$(reel_difference before "during-$i")" -gt 20000 ]; then moved=1; fi
+done
+[ "$spinning" = 1 ] || fail "the space key did not start a spin (the spin button never showed its stop picture)"
+[ "$moved" = 1 ] || fail "the reels did not move"
+wait_for 15 after 1185 625 $GOLD || fail "the reels did not stop (the spin button stayed on stop)"
+[ "$(reel_difference before after)" -gt 20000 ] || fail "the reels stopped on the screen they started from"
+grep -q "error:" "$WORK/client.txt" && fail "the client logged errors"
+echo "PASS: login, lobby tile, space key: the reels moved and stopped (display $DISPLAY, port $PORT)"
