@@ -214,6 +214,16 @@ void SlotMainBase::generateSymbolArt() {
         symbolFreeImages.push_back(rt::Sprite::tile(names[i] + " (free)", lighter(c), names[i], badge.empty() ? "FREE" : badge));
         symbolMaterials.push_back(std::make_shared<rt::Material>(names[i]));
     }
+    // The SunGaze games draw their wild middle reel with entry 11, past their nine symbols: the
+    // wild's tile, marked as the reel overlay (the entries between are never a symbol's).
+    if (SlotType::isSunGaze(type_) && !casinoFunc->WILD_INDICES.empty()) {
+        const auto wild = static_cast<std::size_t>(*casinoFunc->WILD_INDICES.begin());
+        if (wild < symbolImages.size()) {
+            rt::Sprite overlay = symbolImages[wild];
+            overlay.name += " (wild reel)";
+            while (symbolImages.size() <= FreeSpinsGameAnimations::kSunGazeWildImage) symbolImages.push_back(overlay);
+        }
+    }
 }
 
 // ---- free-spin pop-ups ----

@@ -144,7 +144,7 @@ public:
                 ++rec.spinEnds;
                 rec.spinEndEnableComponents.push_back(enable || showAll);
                 // The slot screen hands the callback back once it has shown the win.
-                pendingCallback = cb;
+                if (handBackSpinEnd) pendingCallback = cb;
             });
         SlotUICallbacks::SetOnSpinBeforeApiRequest(
             [&](std::int64_t win, std::int32_t last, std::int64_t, std::int32_t left, const std::string& extras,
@@ -197,6 +197,9 @@ public:
 
     rt::Engine engine;
     const SlotCatalogEntry* entry = nullptr;
+    // Whether spin() hands the spin-end callback back (on the next frame); a test that stands in
+    // for the slot screen itself clears it.
+    bool handBackSpinEnd = true;
     SlotUICallbacks::Action pendingCallback;
     std::vector<std::vector<float>> positionsAtReply;
 };
