@@ -375,4 +375,26 @@ TEST(SlotFreeSpinSeries, InterruptedSeriesContinuesFromTheStoredState) {
     EXPECT_EQ(popup.text(), "You have won : " + NumberFormat::n0(total));
 }
 
+// The open pop-up is drawn over the reels (layers Default < Slot < UI, the pop-up on "UI").
+TEST(SlotFreeSpinSeries, PopUpIsDrawnAboveTheReels) {
+    SlotScreen s;
+    rt::HeadlessRenderer renderer;
+    s.engine.setRenderer(&renderer);
+    ASSERT_TRUE(s.open(1));
+    EXPECT_LT(rt::SortingLayers::index("Default"), rt::SortingLayers::index("Slot"));
+    EXPECT_LT(rt::SortingLayers::index("Slot"), rt::SortingLayers::index("UI"));
+    H::SetOnLoadedDataContinueFreeSpins(4);
+    s.engine.runFrames(70);  // scaled in
+    const rt::DrawList& frame = renderer.frame();
+    const rt::DrawItem* box = frame.find("popUpBox");
+    const rt::DrawItem* text = frame.find("popUpText");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "You have (4 ) free spins left. ");
+    const auto symbols = frame.findAll("symbolImage");
+    ASSERT_EQ(symbols.size(), 15u);
+    for (const rt::DrawItem* cell : symbols) EXPECT_LT(cell, box);
+    s.engine.setRenderer(nullptr);
+}
+
 }  // namespace
