@@ -62,6 +62,7 @@ rt::GameObject* ReelsGenerationHelper::reelObject(std::size_t i) const {
 void ReelsGenerationHelper::onDestroy() {
     connections_.clear();
     casinoFunc = nullptr;
+    series_.reset();
 }
 
 // ---- set-up ----
