@@ -29,11 +29,14 @@ bool CasinoFunc::sunGazeTypeFreeSpinViewSubstitution(View& original) {
 bool CasinoFunc::cinderlineSubstitutionStart() {
     const size_t reels = std::min(static_cast<size_t>(numberOfReels), view.size());
     bool expanded = false;
-    // Expansions only move to the right (r > the last expanded reel), so the restarts end.
+    // Each expansion reruns the whole rule, whose own "last expansion" starts at 0 again. A reel
+    // that already shows only the symbol does not expand again, so every reel expands at most once
+    // and the reruns end.
     size_t lastExpansion = 0;
     bool restart = true;
     while (restart) {
         restart = false;
+        lastExpansion = 0;
         for (size_t i = 0; i < lines.size() && !restart; ++i) {
             std::fill(lineScratch_.begin(), lineScratch_.end(), NO_SYMBOL_INDEX);
             for (size_t r = 0; r < reels && !restart; ++r) {

@@ -70,6 +70,20 @@ TEST(Substitutions, WildLineExpansion) {
     EXPECT_FALSE(e->cinderlineSubstitution(e->view));  // nothing left to expand
 }
 
+TEST(Substitutions, WildLineRerunExpandsAnEarlierReel) {
+    auto e = game(&CasinoSettings::flintSpray);
+    e->WILD_SCATTER_INDICES = {W};
+    e->initialise();
+    // The middle line (payline 0) expands reel 3 first; the rerun starts over from reel 0, so the
+    // top line (payline 1) then expands reel 2, left of the earlier expansion.
+    setView(*e, {{K, A, Q}, {K, A, J}, {W, A, J}, {J, W, Q}, {Q, J, K}});
+    EXPECT_TRUE(e->cinderlineSubstitutionStart());
+    EXPECT_EQ(e->view[3], (std::vector<int64_t>{W, W, W}));
+    EXPECT_EQ(e->view[2], (std::vector<int64_t>{W, W, W}));
+    EXPECT_EQ(e->view[1], (std::vector<int64_t>{K, A, J}));
+    EXPECT_EQ(e->view[4], (std::vector<int64_t>{Q, J, K}));
+}
+
 TEST(Substitutions, ExtendingWildsAroundTheirCell) {
     // classes: Star scatter 1, Joker (first wild) 2, Dragon extending wild 3.
     auto e = fixtureEngine("classes", settingsFor([](CasinoSettings& s) { s.pJadeCodex(true); }));
