@@ -401,6 +401,49 @@ void CasinoFunc::rebuildCaches() {
         for (size_t sym = 0; sym < symbols && sym < row.size(); ++sym) payByCount_[n * symbols + sym] = row[sym];
     }
 
+    // The least count that pays per symbol, and whether every pay is at least 0: what the payline
+    // candidates rest on.
+    minPayCount_.assign(symbols, 0);
+    maxMinPayCount_ = 0;
+    paysNonNegative_ = true;
+    maxPay_ = 0;
+    for (int64_t p : payByCount_) {
+        paysNonNegative_ = paysNonNegative_ && p >= 0;
+        maxPay_ = std::max(maxPay_, p);
+    }
+    for (size_t sym = 0; sym < symbols; ++sym) {
+        for (size_t n = 1; n <= reels; ++n) {
+            if (payByCount_[n * symbols + sym] > 0) {
+                minPayCount_[sym] = static_cast<uint8_t>(n);
+                maxMinPayCount_ = std::max(maxMinPayCount_, static_cast<int32_t>(n));
+                break;
+            }
+        }
+    }
+    // Lines through every cell, when every line names a row of the screen for every reel.
+    lineWords_ = 0;
+    linesThrough_.clear();
+    constexpr size_t kMaxCandidateWords = 4;
+    bool linesFit = reels > 0 && reels <= 255 && rows > 0 && !lines.empty() &&
+                    lines.size() <= 64 * kMaxCandidateWords;
+    for (const auto& line : lines) {
+        if (!linesFit) break;
+        if (line.size() < reels) linesFit = false;
+        for (size_t r = 0; linesFit && r < reels; ++r) linesFit = line[r] >= 0 && static_cast<size_t>(line[r]) < rows;
+    }
+    if (linesFit) {
+        lineWords_ = (lines.size() + 63) / 64;
+        linesThrough_.assign(reels * rows * lineWords_, 0);
+        lineShows_.assign(reels * (symbols + 1) * lineWords_, 0);
+        lineSubstitutes_.assign(reels * lineWords_, 0);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            for (size_t r = 0; r < reels; ++r) {
+                const size_t cell = r * rows + static_cast<size_t>(lines[i][r]);
+                linesThrough_[cell * lineWords_ + i / 64] |= uint64_t{1} << (i % 64);
+            }
+        }
+    }
+
     // Buffers sized once, so that a game step never allocates.
     const size_t lineCount = lines.size();
     const size_t scatterRows = scatterSet_.size();
@@ -408,6 +451,9 @@ void CasinoFunc::rebuildCaches() {
     if (winnersList_.size() < listCapacity) winnersList_.resize(listCapacity);
     for (auto& list : winnersList_) list.reserve(reels);
     winnersCount_ = 0;
+    markedCells_.resize(2 * reels * rows + 8);
+    markedCount_ = 0;
+    markedOverflow_ = true;
     noCellsScratch_ = view;
     modifiedScratch_ = view;
     substitutionScratch_ = view;

@@ -328,6 +328,10 @@ private:
     // clear(winners) for the game steps: skipped when no cell was marked since the last clearing.
     void resetWinners();
     bool winnersMarked_ = true;
+    // The cells marked since the last clearing, so that only those are cleared again.
+    std::vector<std::array<uint32_t, 2>> markedCells_;
+    size_t markedCount_ = 0;
+    bool markedOverflow_ = true;
     void normaliseReelsStops();
     bool shapingApplies(int32_t draw) const;
     int32_t shapingTarget(int32_t draw) const;
@@ -347,6 +351,21 @@ private:
     };
     [[gnu::hot]] LineResult evaluateLine(const int64_t* cells, size_t n, GameStatisticsList& statistics,
                                          int32_t index) const;
+    // The payline evaluation by line masks (see Wins.cpp), kWords words of line bits per mask.
+    template <size_t kWords>
+    int64_t paylinesWinByMasks(const int64_t* const* column, GameStatisticsList& statistics);
+    bool paylineMasksApply(const View& v, size_t reels, const GameStatisticsList& statistics, bool bothWays) const;
+    void markWinner(size_t reel, size_t row) {
+        winners[reel][row] = true;
+        if (markedCount_ < markedCells_.size()) {
+            markedCells_[markedCount_++] = {static_cast<uint32_t>(reel), static_cast<uint32_t>(row)};
+        } else {
+            markedOverflow_ = true;
+        }
+        winnersMarked_ = true;
+    }
+    // One payline on the screen: its win, winning cells and statistics entry.
+    int64_t paylineWin(const int64_t* const* column, size_t reels, size_t index, GameStatisticsList& statistics);
     bool substitutes(int64_t s) const {
         return allSubstitute_ ? !(classOf(s) & kScatter) : (classOf(s) & kSubstitute) != 0;
     }
@@ -369,6 +388,17 @@ private:
     std::vector<int64_t> scatterSet_;  // WILD_SCATTER_INDICES when it has members, else SCATTER_INDICES
     std::vector<int32_t> scatterSlotOf_;  // per symbol: its position in scatterSet_, or -1
     std::vector<int64_t> wildList_, wildScatterList_;
+    // Payline candidates: per screen cell (reel * rows + row) the lines through it, as bits in
+    // lineWords_ words (0 words: the lines do not fit the screen, or there are too many of them).
+    std::vector<uint64_t> linesThrough_;
+    size_t lineWords_ = 0;
+    std::vector<uint8_t> minPayCount_;  // per symbol, the fewest symbols that pay; 0 when no count does
+    // Per spin: per reel and symbol (classCount_ for any other cell) the lines through a cell
+    // showing it, and per reel the lines through a substituting cell.
+    std::vector<uint64_t> lineShows_, lineSubstitutes_;
+    int32_t maxMinPayCount_ = 0;
+    bool paysNonNegative_ = false;
+    int64_t maxPay_ = 0;
 
     // Reused buffers.
     std::vector<std::vector<int32_t>> winnersList_;

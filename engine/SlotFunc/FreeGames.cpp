@@ -49,8 +49,7 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
         for (size_t r = 0; r < v.size(); ++r) {
             for (size_t k = 0; k < v[r].size(); ++k) {
                 if (v[r][k] != s) continue;
-                winners[r][k] = true;
-                winnersMarked_ = true;
+                markWinner(r, k);
                 if (r < cells.size()) cells[r] = static_cast<int32_t>(k);
             }
         }
@@ -146,10 +145,7 @@ int64_t CasinoFunc::jadeCodexFreeGamesSpin(const View& screen, GameStatisticsLis
         statistics.addGameStatistics(static_cast<int32_t>(slot), count, s, win);
         for (size_t r = 0; r < screen.size() && r < winners.size(); ++r) {
             for (size_t k = 0; k < screen[r].size() && k < winners[r].size(); ++k) {
-                if (screen[r][k] == s) {
-                    winners[r][k] = true;
-                    winnersMarked_ = true;
-                }
+                if (screen[r][k] == s) markWinner(r, k);
             }
         }
         ++slot;

@@ -65,6 +65,7 @@ public:
     // bookkeeping reads paying entries only, so its figures stay the same; the engine's own lists
     // run this way.
     void setKeepZeroWins(bool keep) { keepZeroWins_ = keep; }
+    bool keepZeroWins() const { return keepZeroWins_; }
     // Appends `repeat` equal entries (stored once).
     void append(const GameStatistics& entry, int64_t repeat);
 

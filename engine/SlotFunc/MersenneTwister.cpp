@@ -1,6 +1,7 @@
 #include "SlotFunc/MersenneTwister.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace SlotFunc::helper {
@@ -17,19 +18,59 @@ void MersenneTwister::init(uint32_t seed) {
     _mti = N;
 }
 
+namespace {
+
+// Four words at a time (the vector width of every x86-64 and AArch64 machine); GCC and Clang lower
+// the vector type to plain code elsewhere.
+using Words = uint32_t __attribute__((vector_size(16)));
+
+inline Words load(const uint32_t* p) {
+    Words w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline void store(uint32_t* p, Words w) { std::memcpy(p, &w, sizeof w); }
+
+// One step of the recurrence on four consecutive words: mt[k] from mt[k], mt[k + 1] and the word
+// `far` (mt[k + M], or mt[k + M - N] once past the wrap).
+inline Words twist(Words here, Words next, Words far) {
+    const Words y = (here & MersenneTwister::UpperMask) | (next & MersenneTwister::LowerMask);
+    const Words odd = -(y & 1u);  // all ones where y is odd
+    return far ^ (y >> 1) ^ (odd & MersenneTwister::MatrixA);
+}
+
+}  // namespace
+
 void MersenneTwister::regenerate() {
+    // The reference recurrence word by word: mt[k] = mt[k + M] ^ (y >> 1) ^ mag01[y & 1] with
+    // y = upper bit of mt[k] | lower bits of mt[k + 1]. Words k + 1 are read before they are
+    // rewritten and words k + M - N (k >= N - M) are at least N - M = 227 words back, so four
+    // words can be stepped together without changing a bit.
+    uint32_t* mt = _mt.data();
     int k = 0;
-    uint32_t y;
+    for (; k + 4 <= N - M; k += 4) store(mt + k, twist(load(mt + k), load(mt + k + 1), load(mt + k + M)));
     for (; k < N - M; ++k) {
-        y = (_mt[k] & UpperMask) | (_mt[k + 1] & LowerMask);
-        _mt[k] = _mt[k + M] ^ (y >> 1) ^ _mag01[y & 1u];
+        const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
+        mt[k] = mt[k + M] ^ (y >> 1) ^ _mag01[y & 1u];
     }
+    for (; k + 4 <= N - 1; k += 4) store(mt + k, twist(load(mt + k), load(mt + k + 1), load(mt + k + (M - N))));
     for (; k < N - 1; ++k) {
-        y = (_mt[k] & UpperMask) | (_mt[k + 1] & LowerMask);
-        _mt[k] = _mt[k + (M - N)] ^ (y >> 1) ^ _mag01[y & 1u];
+        const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
+        mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ _mag01[y & 1u];
     }
-    y = (_mt[N - 1] & UpperMask) | (_mt[0] & LowerMask);
-    _mt[N - 1] = _mt[M - 1] ^ (y >> 1) ^ _mag01[y & 1u];
+    const uint32_t y = (mt[N - 1] & UpperMask) | (mt[0] & LowerMask);
+    mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ _mag01[y & 1u];
+    // Tempering of the whole block.
+    uint32_t* out = _out.data();
+    for (int i = 0; i < N; i += 4) {
+        Words w = load(mt + i);
+        w ^= w >> 11;
+        w ^= (w << 7) & TemperingMaskB;
+        w ^= (w << 15) & TemperingMaskC;
+        w ^= w >> 18;
+        store(out + i, w);
+    }
     _mti = 0;
 }
 

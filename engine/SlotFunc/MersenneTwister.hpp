@@ -34,12 +34,7 @@ public:
 
     uint32_t GenerateUInt32() {
         if (_mti >= N) regenerate();
-        uint32_t y = _mt[_mti++];
-        y ^= temperingShiftU(y);
-        y ^= temperingShiftS(y) & TemperingMaskB;
-        y ^= temperingShiftT(y) & TemperingMaskC;
-        y ^= temperingShiftL(y);
-        return y;
+        return _out[_mti++];
     }
     void init(uint32_t seed);
     // translate + scale * (53-bit double in [0, 1)).
@@ -54,9 +49,17 @@ private:
     int64_t nextInclusive(int64_t maxValue) {
         if (maxValue < 0) throwNegative();
         if (maxValue <= 1) return 0;
+        // Both words at once when the block holds them (the usual case).
+        uint64_t a, b;
+        if (_mti + 1 < N) {
+            a = _out[_mti] >> 5;
+            b = _out[_mti + 1] >> 6;
+            _mti = static_cast<uint16_t>(_mti + 2);
+        } else {
+            a = GenerateUInt32() >> 5;
+            b = GenerateUInt32() >> 6;
+        }
         // maxValue + 1 is taken in 64 bits, so Next(2147483647) stays within 0 .. 2147483647.
-        const uint64_t a = GenerateUInt32() >> 5;
-        const uint64_t b = GenerateUInt32() >> 6;
         const double unit = static_cast<double>(a * 67108864ull + b) * (1.0 / 9007199254740992.0);
         return static_cast<int64_t>(unit * static_cast<double>(maxValue + 1));
     }
@@ -64,6 +67,8 @@ private:
     void regenerate();
 
     std::array<uint32_t, N> _mt{};
+    // The tempered outputs of the current block of _mt, made all at once by regenerate().
+    std::array<uint32_t, N> _out{};
     uint16_t _mti = N + 1;
     static constexpr std::array<uint32_t, 2> _mag01{0u, MatrixA};
 };

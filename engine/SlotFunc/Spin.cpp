@@ -136,12 +136,26 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
 void CasinoFunc::clear(Winners& winnersOut) {
     winnersCount_ = 0;
     for (auto& reel : winnersOut) std::fill(reel.begin(), reel.end(), false);
-    if (&winnersOut == &winners) winnersMarked_ = false;
+    if (&winnersOut == &winners) {
+        winnersMarked_ = false;
+        markedCount_ = 0;
+        markedOverflow_ = false;
+    }
 }
 
 void CasinoFunc::resetWinners() {
     winnersCount_ = 0;
-    if (winnersMarked_) clear(winners);
+    if (!winnersMarked_) return;
+    if (markedOverflow_) {
+        clear(winners);
+        return;
+    }
+    for (size_t i = 0; i < markedCount_; ++i) {
+        const auto [r, k] = markedCells_[i];
+        if (r < winners.size() && k < winners[r].size()) winners[r][k] = false;
+    }
+    markedCount_ = 0;
+    winnersMarked_ = false;
 }
 
 const View& CasinoFunc::getViewWithoutCells(const View& original) {

@@ -13,30 +13,183 @@ int64_t CasinoFunc::linesWin(const View& original, GameStatisticsList& statistic
     return paylinesWin(v, statistics, isFreeSpin);
 }
 
+int64_t CasinoFunc::paylineWin(const int64_t* const* column, size_t reels, size_t index,
+                               GameStatisticsList& statistics) {
+    const int32_t* line = lines[index].data();
+    int64_t left[kMaxReels];
+    for (size_t r = 0; r < reels; ++r) left[r] = column[r][line[r]];
+    const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(index));
+    if (l.win < 1) return 0;
+    // The cells of the symbol run (a paying line never has an empty first cell).
+    std::vector<int32_t>& cells = nextWinnersList();
+    const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
+    for (size_t r = 0; r < run; ++r) {
+        markWinner(r, static_cast<size_t>(line[r]));
+        cells.push_back(line[r]);
+    }
+    return l.win;
+}
+
+// Evaluation by line masks. A line whose first cell shows an ordinary symbol s (neither scatter
+// nor wild of either kind, nor empty) takes s as its symbol; its run is the number of leading reels
+// whose cell on the line shows s or substitutes, and any substituting cell of the line switches the
+// wild multiplier on. With a positive bet and multipliers and no negative pay, such a line pays
+// nothing unless its run reaches the least count that pays for s (minPayCount_). Per reel, the set
+// of lines through a cell of each symbol and the set through a substituting cell (one bit per line)
+// give, for every row of reel 0 at once, the lines whose run reaches that count; only those are
+// evaluated. Lines led by a scatter are never evaluated; lines led by anything else go through
+// evaluateLine. The result is that of evaluating every line whenever lines paying nothing leave
+// nothing behind (paylineMasksApply).
+bool CasinoFunc::paylineMasksApply(const View& v, size_t reels, const GameStatisticsList& statistics,
+                                   bool bothWays) const {
+    if (lineWords_ == 0 || bothWays || reels != static_cast<size_t>(numberOfReels)) return false;
+    const auto rows = static_cast<size_t>(numberOfRows);
+    for (size_t r = 0; r < reels; ++r) {
+        if (v[r].size() != rows) return false;
+    }
+    // A fresh list that drops entries paying nothing; every win positive and representable.
+    int64_t largest = 0;
+    return statistics.empty() && !statistics.keepZeroWins() && paysNonNegative_ && singleLineBet >= 1 &&
+           wildInLineMultiplier >= 1 &&
+           !__builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) &&
+           !__builtin_mul_overflow(largest, maxPay_, &largest);
+}
+
+template <size_t kWords>
+int64_t CasinoFunc::paylinesWinByMasks(const int64_t* const* column, GameStatisticsList& statistics) {
+    // Everything the loops read is held locally: the stores into the mask tables could otherwise
+    // alias the engine's 64-bit fields and force them to be read again.
+    const auto rows = static_cast<size_t>(numberOfRows);
+    const auto reels = static_cast<size_t>(numberOfReels);
+    const auto symbolCount = static_cast<uint64_t>(classCount_);
+    const size_t slots = static_cast<size_t>(symbolCount) + 1;
+    const size_t reach = std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
+    const uint64_t* const through = linesThrough_.data();
+    uint64_t* const shows = lineShows_.data();  // [reel][slot][word], all 0 between calls
+    uint64_t* const substituting = lineSubstitutes_.data();  // [reel][word]
+    const uint8_t* const table = substituteOf_.data();
+    const uint64_t tableSize = substituteOf_.size();
+    const uint8_t* const classes = symbolClass_.data();
+    const uint8_t* const minPay = minPayCount_.data();
+    const bool substitution = !wildsOff;
+    const uint64_t substitutionMask = substitution ? ~uint64_t{0} : 0;
+    const auto slotOf = [symbolCount, slots](int64_t cell) {
+        return static_cast<uint64_t>(cell) < symbolCount ? static_cast<size_t>(cell) : slots - 1;
+    };
+    const auto substitutes = [table, tableSize](int64_t cell) -> uint64_t {
+        uint64_t at = static_cast<uint64_t>(cell + 1);
+        at = at < tableSize ? at : 0;
+        return table[at];
+    };
+
+    for (size_t r = 1; r < reach; ++r) {
+        const int64_t* cells = column[r];
+        uint64_t* reelShows = shows + r * slots * kWords;
+        uint64_t reelSubstituting[kWords] = {};
+        for (size_t k = 0; k < rows; ++k) {
+            const int64_t cell = cells[k];
+            const uint64_t* bits = through + (r * rows + k) * kWords;
+            const uint64_t mask = (uint64_t{0} - substitutes(cell)) & substitutionMask;
+            uint64_t* entry = reelShows + slotOf(cell) * kWords;
+            for (size_t w = 0; w < kWords; ++w) {
+                reelSubstituting[w] |= bits[w] & mask;
+                entry[w] |= bits[w];
+            }
+        }
+        for (size_t w = 0; w < kWords; ++w) substituting[r * kWords + w] = reelSubstituting[w];
+    }
+
+    // The lines to look at, from the rows of reel 0.
+    uint64_t ordinary[kWords] = {};
+    uint64_t other[kWords] = {};
+    for (size_t k = 0; k < rows; ++k) {
+        const int64_t s = column[0][k];
+        const uint64_t* bits = through + k * kWords;
+        const bool known = static_cast<uint64_t>(s) < symbolCount;
+        const uint8_t c = known ? classes[static_cast<size_t>(s)] : 0;
+        if (c & kScatter) continue;
+        if (!known || (c & (kWild | kWildScatter))) {
+            for (size_t w = 0; w < kWords; ++w) other[w] |= bits[w];
+            continue;
+        }
+        const size_t needed = minPay[static_cast<size_t>(s)];
+        if (needed == 0 || needed > reels) continue;
+        uint64_t reaching[kWords];
+        for (size_t w = 0; w < kWords; ++w) reaching[w] = bits[w];
+        for (size_t r = 1; r < needed; ++r) {
+            const uint64_t* reelShows = shows + (r * slots + static_cast<size_t>(s)) * kWords;
+            for (size_t w = 0; w < kWords; ++w) reaching[w] &= reelShows[w] | substituting[r * kWords + w];
+        }
+        for (size_t w = 0; w < kWords; ++w) ordinary[w] |= reaching[w];
+    }
+    for (size_t r = 1; r < reach; ++r) {
+        uint64_t* reelShows = shows + r * slots * kWords;
+        for (size_t k = 0; k < rows; ++k) {
+            uint64_t* entry = reelShows + slotOf(column[r][k]) * kWords;
+            for (size_t w = 0; w < kWords; ++w) entry[w] = 0;
+        }
+    }
+
+    int64_t total = 0;
+    for (size_t w = 0; w < kWords; ++w) {
+        for (uint64_t bits = ordinary[w] | other[w]; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
+            const size_t i = w * 64 + bit;
+            if ((other[w] >> bit) & 1) {
+                total += paylineWin(column, reels, i, statistics);
+                continue;
+            }
+            // As evaluateLine for a line led by an ordinary symbol.
+            const int32_t* line = lines[i].data();
+            const int64_t s = column[0][line[0]];
+            size_t run = 0;
+            bool going = true;
+            bool anySubstituted = false;
+            for (size_t r = 0; r < reels; ++r) {
+                const int64_t cell = column[r][line[r]];
+                const bool substituted = substitution && substitutes(cell) != 0;
+                anySubstituted = anySubstituted || substituted;
+                going = going && (cell == s || substituted);
+                run += going;
+            }
+            const int64_t multiplier = anySubstituted ? int64_t{wildInLineMultiplier} : 1;
+            const int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), s);
+            if (win == 0) continue;
+            statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), s, win);
+            std::vector<int32_t>& cells = nextWinnersList();
+            for (size_t r = 0; r < run; ++r) {
+                markWinner(r, static_cast<size_t>(line[r]));
+                cells.push_back(line[r]);
+            }
+            total += win;
+        }
+    }
+    return total;
+}
+
 int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin) {
     const size_t reels = std::min(static_cast<size_t>(numberOfReels), v.size());
     const bool bothWays = sparkComets || (isFreeSpin && (TwinEdgeScatterGame || TwinEdgeScatterGameAntler));
-    int64_t left[kMaxReels];
-    int64_t right[kMaxReels];
     const int64_t* column[kMaxReels];
     for (size_t r = 0; r < reels; ++r) column[r] = v[r].data();
-    int64_t total = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int32_t* line = lines[i].data();
-        for (size_t r = 0; r < reels; ++r) left[r] = column[r][line[r]];
-        const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
-        if (l.win >= 1) {
-            // The cells of the symbol run (a paying line never has an empty first cell).
-            std::vector<int32_t>& cells = nextWinnersList();
-            const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
-            for (size_t r = 0; r < run; ++r) {
-                winners[r][static_cast<size_t>(line[r])] = true;
-                cells.push_back(line[r]);
-            }
-            winnersMarked_ = true;
-            total += l.win;
+
+    if (paylineMasksApply(v, reels, statistics, bothWays)) {
+        switch (lineWords_) {
+            case 1: return paylinesWinByMasks<1>(column, statistics);
+            case 2: return paylinesWinByMasks<2>(column, statistics);
+            case 3: return paylinesWinByMasks<3>(column, statistics);
+            default: return paylinesWinByMasks<4>(column, statistics);
         }
+    }
+
+    int64_t total = 0;
+    int64_t left[kMaxReels];
+    int64_t right[kMaxReels];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        total += paylineWin(column, reels, i, statistics);
         if (bothWays) {
+            const int32_t* line = lines[i].data();
+            for (size_t r = 0; r < reels; ++r) left[r] = column[r][line[r]];
             for (size_t r = 0; r < reels; ++r) right[reels - 1 - r] = left[r];
             const LineResult w = evaluateLine(right, reels, statistics, static_cast<int32_t>(i));
             if (w.win >= 1) {
@@ -45,10 +198,9 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
                 const size_t run = w.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(w.run);
                 for (size_t m = 0; m < run; ++m) {
                     const size_t r = reels - 1 - m;
-                    winners[r][static_cast<size_t>(line[r])] = true;
+                    markWinner(r, static_cast<size_t>(line[r]));
                     cells[r] = line[r];
                 }
-                winnersMarked_ = true;
                 total += w.win;
             }
         }
