@@ -34,6 +34,8 @@ struct Title {
   bool pressed;           // spins pressed on the spin button one by one instead of auto-play
 };
 
+void PrintTo(const Title& t, std::ostream* os) { *os << t.name; }
+
 class AutoPlay : public SlotSession, public ::testing::WithParamInterface<Title> {};
 
 TEST_P(AutoPlay, EveryWinIsTheEnginesAndTheBalanceIsTheServers) {

@@ -78,6 +78,16 @@ inline fs::path scratchDir() {
   return dir;
 }
 
+// Removes the scratch folder (databases, server logs) when the test program ends.
+class ScratchCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratchDir(), ignored);
+  }
+};
+inline const auto* const kScratchCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 // A loopback port on which nothing listens right now.
 inline int freePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);

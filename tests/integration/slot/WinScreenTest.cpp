@@ -1,0 +1,98 @@
+// The slot screen after a winning spin booked by the reference server: what is drawn marks exactly
+// the cells of the winning line being shown.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "SlotSession.hpp"
+#include "rt/GameObject.hpp"
+#ifdef ORVANTA_SLOT_SHOT_DIR
+#include "sdl/SdlRenderer.hpp"
+#endif
+
+namespace {
+
+using slotit::ServerProcess;
+using slotit::SlotSession;
+using Cell = std::pair<std::int32_t, std::int32_t>;  // reel, row (row 0 at the top)
+
+class WinScreen : public SlotSession {
+ protected:
+  // The world position of every window cell: the reel's lowest `rows` symbols, the highest of
+  // them in row 0.
+  std::vector<std::pair<Cell, rt::Vec2>> windowCells() {
+    std::vector<std::pair<Cell, rt::Vec2>> out;
+    ReelsGenerationHelper& b = *builder();
+    for (std::size_t r = 0; r < b.listOfReels.size(); ++r) {
+      rt::GameObject* reel = engine.world().get(b.listOfReels[r]);
+      std::vector<rt::GameObject*> symbols(reel->children().begin(), reel->children().end());
+      std::sort(symbols.begin(), symbols.end(), ReelComponent::YPositionComparison);
+      for (std::int32_t k = 0; k < b.rows && k < static_cast<std::int32_t>(symbols.size()); ++k) {
+        const auto p = symbols[static_cast<std::size_t>(k)]->position();
+        out.push_back({{static_cast<std::int32_t>(r), b.rows - 1 - k}, {p.x, p.y}});
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(WinScreen, TheFirstWinningLineIsMarkedOnItsCells) {
+  ServerProcess server("win-screen", slotit::freePort());
+  ASSERT_TRUE(server.start()) << server.logText();
+  ASSERT_TRUE(signIn(server));
+  ASSERT_TRUE(openSlot(1, 10));
+  seedGame(5);
+
+  // Spins until one wins on a line; the shot is taken while its first line is shown.
+  std::vector<Cell> line;
+  bool shown = false;
+  auto end = SlotUICallbacks::Slot_OnSpinEnd.connect(
+      [&](std::int64_t, std::int32_t, const std::shared_ptr<HandleSlotDataModel>&,
+          const SlotUICallbacks::WinnerLines& winners, const SlotUICallbacks::WinnersAllLines*, bool, std::int64_t, bool,
+          bool, bool showAll, const SlotUICallbacks::Action&, const SpinResponse*) {
+        if (!showAll || winners.empty()) return;
+        for (const auto& w : winners) {
+          if (w.empty()) continue;
+          for (std::size_t reel = 0; reel < w.size(); ++reel)
+            if (w[reel] != -1) line.emplace_back(static_cast<std::int32_t>(reel), w[reel]);
+          break;
+        }
+        shown = !line.empty();
+      });
+  for (int spin = 0; spin < 40 && !shown; ++spin) ASSERT_TRUE(pressSpins(1)) << describe();
+  ASSERT_TRUE(shown) << "no line win in 40 spins";
+  runFrames(6);  // inside the first 0.5 s line step
+
+  const rt::DrawList& drawn = renderer.frame();
+  const auto cells = windowCells();
+  std::set<Cell> marked;
+  for (const rt::DrawItem* item : drawn.findAll("lineHolder")) {
+    const rt::Vec2 c{item->rect.x + item->rect.w / 2, item->rect.y + item->rect.h / 2};
+    const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+      return std::hypot(a.second.x - c.x, a.second.y - c.y) < std::hypot(b.second.x - c.x, b.second.y - c.y);
+    });
+    ASSERT_NE(nearest, cells.end());
+    // The marker sits on its cell, within a quarter of a cell's size.
+    EXPECT_LT(std::abs(nearest->second.x - c.x), item->rect.w / 4) << item->name;
+    EXPECT_LT(std::abs(nearest->second.y - c.y), item->rect.h / 4) << item->name;
+    marked.insert(nearest->first);
+  }
+  EXPECT_EQ(marked, std::set<Cell>(line.begin(), line.end()));
+  // The win is on screen as the server booked it.
+  const auto& user = http.spins.back().reply.data.spin.userData;
+  ASSERT_GT(user.current_win, 0);
+  EXPECT_NE(textOf("CurrentWin").find(NumberFormat::n0(user.current_win)), std::string::npos) << textOf("CurrentWin");
+
+#ifdef ORVANTA_SLOT_SHOT_DIR
+  auto painter = rt::sdl::SdlRenderer::offscreen();
+  ASSERT_NE(painter, nullptr);
+  painter->render(engine.world());
+  const std::string png = std::string(ORVANTA_SLOT_SHOT_DIR) + "/slot-win.png";
+  std::string error;
+  EXPECT_TRUE(painter->savePng(png, &error)) << error;
+  EXPECT_GT(slotit::fs::file_size(png), 1000u);
+#endif
+}
+
+}  // namespace
