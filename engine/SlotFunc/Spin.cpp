@@ -9,11 +9,26 @@ namespace SlotFunc {
 
 namespace {
 
+// Refills that keep paying would cascade for ever; a real game ends far below this.
+constexpr int32_t kMaxCascadeSteps = 10000;
+
 // Copies `from` into `into` cell by cell; with equal shapes no storage is allocated.
 void copyView(View& into, const View& from) {
     into.resize(from.size());
     for (size_t r = 0; r < from.size(); ++r) into[r].assign(from[r].begin(), from[r].end());
 }
+
+}  // namespace
+
+void zeroRows(ScatterTable& table, size_t rows) {
+    if (table.size() == rows) {
+        std::fill(table.begin(), table.end(), std::array<int64_t, 3>{0, 0, 0});
+    } else {
+        table.assign(rows, {0, 0, 0});
+    }
+}
+
+namespace {
 
 bool windowHolds(const std::vector<int64_t>& window, int64_t symbol) {
     return std::find(window.begin(), window.end(), symbol) != window.end();
@@ -92,30 +107,34 @@ void CasinoFunc::shapeReel(int32_t reel, int32_t target, int32_t draw, const std
 
 void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_t iStart) {
     const int32_t draw = shouldBeAWInRandom->Next(100);
-    const int32_t target = shapingTarget(draw);
     const bool shaping = !bruteForce && freeGamesNumber == 0 && shapingApplies(draw);
+    const int32_t target = shaping ? shapingTarget(draw) : 0;
+    const bool prepared = bruteForce;
     const size_t reelCount = std::min(static_cast<size_t>(numberOfReels), reels.size());
     if (stopsOut.size() < reelCount) stopsOut.resize(reelCount, 0);
     // The generator may be replaced (setPRNG, or the public field itself): only an exact
     // MersenneTwister may be called past its virtual Next.
     helper::MersenneTwister& generator = *PRNG;
     const bool plainGenerator = typeid(generator) == typeid(helper::MersenneTwister);
+    int32_t* const drawn = stopsOut.data();
     for (size_t r = static_cast<size_t>(std::max(iStart, 0)); r < reelCount; ++r) {
         const std::vector<int32_t>& strip = reels[r];
+        const int32_t* const symbols = strip.data();
         const auto length = static_cast<int32_t>(strip.size());
         int32_t stop;
-        if (bruteForce) {
+        if (prepared) {
             stop = r < reelsStops.size() ? reelsStops[r] : 0;
         } else {
             stop = plainGenerator ? generator.MersenneTwister::Next(length) : generator.Next(length);
-            stopsOut[r] = stop;
+            drawn[r] = stop;
         }
-        std::vector<int64_t>& cells = view[r];
-        std::vector<int32_t>& positions = viewReal[r];
+        int64_t* const cells = view[r].data();
+        int32_t* const positions = viewReal[r].data();
+        const size_t rows = view[r].size();
         if (length == 0) {
             // A reel without a strip shows nothing.
-            std::fill(cells.begin(), cells.end(), NO_SYMBOL_INDEX);
-            std::fill(positions.begin(), positions.end(), static_cast<int32_t>(NO_SYMBOL_INDEX));
+            std::fill(cells, cells + rows, NO_SYMBOL_INDEX);
+            std::fill(positions, positions + rows, static_cast<int32_t>(NO_SYMBOL_INDEX));
         } else {
             // Drawn stops lie in 0..length; only prepared ones can be further out.
             int32_t p = stop < length ? stop : stop - length;
@@ -123,10 +142,17 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
                 p = stop % length;
                 if (p < 0) p += length;
             }
-            for (size_t k = 0; k < cells.size(); ++k) {
-                cells[k] = strip[static_cast<size_t>(p)];
-                positions[k] = p;
-                if (++p == length) p = 0;
+            if (static_cast<size_t>(length - p) >= rows) {
+                for (size_t k = 0; k < rows; ++k) {
+                    cells[k] = symbols[static_cast<size_t>(p) + k];
+                    positions[k] = p + static_cast<int32_t>(k);
+                }
+            } else {
+                for (size_t k = 0; k < rows; ++k) {
+                    cells[k] = symbols[static_cast<size_t>(p)];
+                    positions[k] = p;
+                    if (++p == length) p = 0;
+                }
             }
         }
         if (shaping && r >= 1) shapeReel(static_cast<int32_t>(r), target, draw, strip);
@@ -260,8 +286,8 @@ void CasinoFunc::singleBaseGame() {
 
     for (auto& entry : scatterPositions) entry.second.clear();
     statistics_.clear();
-    scatterTable_.assign(scatterSet_.size(), {0, 0, 0});
-    numberOFScattersInCurrentSpin.assign(scatterSet_.size(), {0, 0, 0});
+    zeroRows(scatterTable_, scatterSet_.size());
+    zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
     winnersCount_ = 0;
 
     const int64_t lineWinTotal = linesWin(view, statistics_, false);
@@ -282,7 +308,7 @@ void CasinoFunc::singleBaseGame() {
         do {
             ++step;
             cascadeWin = singleCollapseGame(step, stops);
-        } while (cascadeWin > 0 && volleyFlash);
+        } while (cascadeWin > 0 && volleyFlash && step < kMaxCascadeSteps);
         engineStatistics.maxCollapses = std::max(engineStatistics.maxCollapses, step);
     }
     freeGamesSetup(scatterTable_);

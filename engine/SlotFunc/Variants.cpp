@@ -132,11 +132,21 @@ void CasinoFunc::collapse(View& screen, Winners& marked, const Table& reels, std
 }
 
 int64_t CasinoFunc::singleCollapseGame(int32_t multiplier, std::vector<int32_t>& reelStops) {
+    View& before = substitutionScratch_;
+    before.resize(view.size());
+    for (size_t r = 0; r < view.size(); ++r) before[r].assign(view[r].begin(), view[r].end());
     collapse(view, winners, baseReels, reelStops);
     statistics_.clear();
-    collapseScatterTable_.assign(scatterSet_.size(), {0, 0, 0});
-    numberOFScattersInCurrentSpin.assign(scatterSet_.size(), {0, 0, 0});
+    zeroRows(collapseScatterTable_, scatterSet_.size());
+    zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
     winnersCount_ = 0;
+    // A collapse that leaves every cell as it was would pay the same step again and again: the
+    // cascade ends there, booked as a step that pays nothing.
+    if (view == before) {
+        bookBaseGame(statistics_, collapseScatterTable_, 0, multiplier);
+        singleSpinWon = 0;
+        return 0;
+    }
     const int64_t win =
         (linesWin(view, statistics_, false) + scatterWin(view, collapseScatterTable_)) * int64_t{multiplier};
     bookBaseGame(statistics_, collapseScatterTable_, win, multiplier);

@@ -131,6 +131,31 @@ TEST(Cascades, CollapseRefillAndStepMultipliers) {
     EXPECT_EQ(e->getStatistics().baseSymbolMoney[5][K], 2 * 100);
 }
 
+TEST(Cascades, RefillsThatAlwaysPayStillEnd) {
+    const auto a = static_cast<int32_t>(A), k = static_cast<int32_t>(K);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> strip;
+        int32_t steps;
+        int64_t paying;
+    };
+    const Case cases[] = {
+        {"refill repeats the removed cells", {a, a, a, a, a, a}, 2, 1},
+        {"refills alternate two paying screens", {a, a, a, k, k, k}, 10000, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = game(&CasinoSettings::flintSpray);
+        e->volleyFlash = true;
+        e->baseReels.assign(5, c.strip);
+        e->reelsStops.assign(5, 0);
+        e->spinButtonClick(true);
+        EXPECT_EQ(e->getStatistics().maxCollapses, c.steps);
+        EXPECT_EQ(e->getStatistics().baseOutcomes.count(), c.steps);
+        EXPECT_EQ(e->getStatistics().baseGameHitRate, c.paying);
+    }
+}
+
 TEST(Cascades, GravityKeepsOrder) {
     auto e = game(&CasinoSettings::flintSpray);
     View v{{A, K, Q}, {J, Q, K}, {A, A, A}, {K, K, K}, {Q, Q, Q}};
