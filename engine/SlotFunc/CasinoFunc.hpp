@@ -73,6 +73,9 @@ using StatisticsTable = std::vector<std::vector<int64_t>>;
 // Rows of (count, symbol, pay): the scatter table and the expanding-symbol table.
 using ScatterTable = std::vector<std::array<int64_t, 3>>;
 
+// `rows` rows of zeros, reusing the table's storage.
+void zeroRows(ScatterTable& table, size_t rows);
+
 class CasinoFunc {
 public:
     // Limits of a game definition; a Summary beyond them fails set-up.
