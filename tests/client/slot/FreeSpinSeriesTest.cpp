@@ -9,6 +9,7 @@
 #include "SlotTestSupport.hpp"
 #include "format/NumberFormat.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
+#include "freespins/FreeSpinsAnimationComponent.hpp"
 #include "freespins/FreeSpinsAnimationControllerComponent.hpp"
 #include "rt/render/HeadlessRenderer.hpp"
 #include "rt/ui/UI.hpp"
@@ -75,6 +76,16 @@ rt::GameObject& holderOf(SlotScreen& s, std::size_t reel) {
 std::size_t liveChildren(const rt::GameObject& o) {
     std::size_t n = 0;
     for (const rt::GameObject* c : o.children()) n += c->isDestroyed() ? 0 : 1;
+    return n;
+}
+
+// Symbol pops of the reveal still standing (shown, not yet hidden by the next spin).
+std::size_t poppedSymbols(SlotScreen& s) {
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < 5; ++r)
+        for (rt::GameObject* reveal : holderOf(s, r).children())
+            for (rt::GameObject* pop : reveal->children())
+                if (auto* p = pop->getComponent<FreeSpinsAnimationComponent>(); p && p->isVisible && pop->activeSelf()) ++n;
     return n;
 }
 
@@ -161,6 +172,8 @@ TEST(SlotFreeSpinSeries, ExpandingSymbolChoiceRevealAndTotal) {
                 EXPECT_EQ(ends[0], "end");
                 EXPECT_EQ(order, reelsShowing(b.spinView, chosen));
                 EXPECT_FALSE(order.empty());
+                // The pops stay up until the next spin starts.
+                EXPECT_GE(poppedSymbols(s), order.size());
             } else {
                 EXPECT_TRUE(order.empty());
             }
