@@ -20,10 +20,15 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
     for (std::vector<int64_t>* list : scatterListOf_) list->clear();
     std::fill(scatterCounts_.begin(), scatterCounts_.end(), 0);
     scatterCounts_.resize(slots, 0);
+    const int32_t* const slotOf = scatterSlotOf_.data();
+    const auto known = static_cast<uint64_t>(classCount_);
     for (size_t r = 0; r < v.size(); ++r) {
-        for (int64_t s : v[r]) {
-            if (!isScatterSetMember(s)) continue;
-            const auto slotOfS = static_cast<size_t>(scatterSlotOf_[static_cast<size_t>(s)]);
+        const int64_t* const cells = v[r].data();
+        const size_t rows = v[r].size();
+        for (size_t k = 0; k < rows; ++k) {
+            const auto s = static_cast<uint64_t>(cells[k]);
+            if (s >= known || slotOf[s] < 0) continue;
+            const auto slotOfS = static_cast<size_t>(slotOf[s]);
             ++scatterCounts_[slotOfS];
             scatterListOf_[slotOfS]->push_back(static_cast<int64_t>(r));
         }
@@ -107,9 +112,9 @@ void CasinoFunc::singleFreeGame() {
 
     for (auto& entry : scatterPositions) entry.second.clear();
     statistics_.clear();
-    freeSymbolMoneyCurrentSpin.assign(lines.size(), {0, 0, 0});
-    scatterTable_.assign(scatterSet_.size(), {0, 0, 0});
-    numberOFScattersInCurrentSpin.assign(scatterSet_.size(), {0, 0, 0});
+    zeroRows(freeSymbolMoneyCurrentSpin, lines.size());
+    zeroRows(scatterTable_, scatterSet_.size());
+    zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
     winnersCount_ = 0;
 
     int64_t win = linesWin(view, statistics_, true) + scatterWin(view, scatterTable_);
