@@ -87,6 +87,10 @@ struct CurlHttpClient::Impl {
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &collectBody);
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t.responseBody);
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
+    // libcurl quietly sends a request again when a reused keep-alive connection dies before any
+    // answer; for a spin report that the server has already booked, that books it twice. A fresh
+    // connection per request closes that door (the client sends a few requests a second at most).
+    curl_easy_setopt(t.easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (t.options.debugLog) {
       log().debug("HTTP POST {} (attempt {}) headers [{}] body {}", t.url, t.attempts,
@@ -152,9 +156,14 @@ void CurlHttpClient::pump() {
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // A request that has gone out may have been acted on (a spin booked) even when its answer is
+    // lost, so only a request that never left is sent again.
+    long requestBytesSent = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytesSent);
     m.release(*t);
 
-    if (code != CURLE_OK && isNetworkFailure(code) && t->attempts <= t->options.retries) {
+    if (code != CURLE_OK && isNetworkFailure(code) && requestBytesSent == 0 &&
+        t->attempts <= t->options.retries) {
       if (t->options.debugLog) {
         log().debug("HTTP POST {} failed ({}), retrying", t->url, curl_easy_strerror(code));
       }

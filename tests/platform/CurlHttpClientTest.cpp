@@ -131,12 +131,13 @@ TEST(CurlHttpClient, RetriesARefusedConnectionUntilTheServerIsUp) {
   EXPECT_EQ(server.requests()[0].body, R"({"win":5})");
 }
 
-TEST(CurlHttpClient, GivesUpAfterTheRetriesOfNetworkFailures) {
+TEST(CurlHttpClient, RetriesOnlyRequestsThatNeverLeft) {
   platform::CurlHttpClient http;
   std::optional<HttpResponse> refused, timedOut;
   http.post("http://127.0.0.1:" + std::to_string(platform::test::unusedPort()) + "/x", "{}",
             [&](const HttpResponse& r) { refused = r; }, quickRetries(2));
-  // A server that takes the request and never answers: every attempt times out.
+  // A server that takes the request and never answers: the request may have been acted on, so it
+  // is not sent again.
   LoopbackHttpServer silent([](const ReceivedRequest&) { return CannedReply{200, "{}", true}; });
   auto opts = quickRetries(1);
   opts.timeoutMs = 150;
@@ -147,8 +148,8 @@ TEST(CurlHttpClient, GivesUpAfterTheRetriesOfNetworkFailures) {
   EXPECT_EQ(refused->attempts, 3);
   EXPECT_FALSE(refused->error.empty());
   EXPECT_FALSE(timedOut->ok);
-  EXPECT_EQ(timedOut->attempts, 2);
-  EXPECT_EQ(silent.connections(), 2);
+  EXPECT_EQ(timedOut->attempts, 1);
+  EXPECT_EQ(silent.connections(), 1);
 }
 
 TEST(CurlHttpClient, DebugLogMasksSecrets) {

@@ -172,9 +172,9 @@ TEST_F(SpinFailure, AnAnswerThatArrivesAfterAFailureIsDropped) {
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
 }
 
-// Fault: the HTTP client sends a request again when the connection drops after it was sent
-// (receive error, empty answer), so a spin the server has booked is booked a second time.
-TEST_F(SpinFailure, DISABLED_AReportWhoseAnswerIsLostAfterTheBookingIsBookedOnce) {
+// A connection that drops after the request went out (receive error, empty answer) must not send
+// the spin again: the server may already have booked it.
+TEST_F(SpinFailure, AReportWhoseAnswerIsLostAfterTheBookingIsBookedOnce) {
   ServerProcess server("lost", slotit::freePort());
   ASSERT_TRUE(server.start()) << server.logText();
   ReplyGate gate(server.port(), "slots/spin");
