@@ -174,7 +174,10 @@ int runClient(const ClientOptions& options) {
   std::unique_ptr<Tour> tour;
   if (scripted)
     tour = std::make_unique<Tour>(engine, transcript, [&shots](const std::string& m) { shots.take(m); },
-                                  Tour::Config{options.slotId, options.spins});
+                                  Tour::Config{options.slotId,
+                                               options.spins >= 0 ? options.spins : options.slotId > 0 ? 20 : 1,
+                                               options.buyFreeSpins, options.betSteps, options.finishSeries,
+                                               options.stayInSlot});
 
   if (engine.scenes().loadSceneNow(flow::kSplashScene) == nullptr) {
     transcript.line("the splash scene is missing");

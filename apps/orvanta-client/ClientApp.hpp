@@ -14,7 +14,11 @@ struct ClientOptions {
   std::string shotsFolder;  // empty: no screenshots
   bool tour = false;
   std::int32_t slotId = 0;  // a slot to enter (implies the scripted run)
-  int spins = 1;
+  int spins = -1;           // spins there; unset: 20 with a slot asked for, else 1
+  bool buyFreeSpins = false;
+  int betSteps = 0;
+  bool finishSeries = false;
+  bool stayInSlot = false;
 };
 
 // Runs the client; the process's exit code (0 when the run, or the tour, succeeded).

@@ -1,5 +1,7 @@
 #include "Tour.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "Transcript.hpp"
@@ -11,28 +13,78 @@
 #include "lobby/scenes/LobbyScenes.hpp"
 #include "net/Api.hpp"
 #include "rt/Engine.hpp"
+#include "rt/Signal.hpp"
 #include "rt/ui/Button.hpp"
 #include "rt/ui/CanvasGroup.hpp"
+#include "rt/ui/Text.hpp"
 #include "state/UserPrefs.hpp"
+#ifdef ORVANTA_WITH_PLAY
+#include "hubs/GlobalCallbacks.hpp"
+#include "net/records/Responses.hpp"
+#include "play/SpinButtonComponent.hpp"
+#include "play/UISlotEvents.hpp"
+#include "play/WinAnimationDialog.hpp"
+#include "slothub/SlotEventData.hpp"
+#include "slothub/SlotUICallbacks.hpp"
+#endif
+#ifdef ORVANTA_WITH_SLOT
+#include "SlotFunc/CasinoFunc.hpp"
+#include "freespins/FreeSpinPopupBase.hpp"
+#include "slot/ReelsGenerationHelper.hpp"
+#endif
 
 namespace {
 
+// Taken while the program's statics are set up, which is as near to the start of the process as
+// the program can measure.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+std::string seconds(double s) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", s);
+  return buffer;
+}
+
 const char* stageName(int stage) {
-  static const char* names[] = {"the splash",    "the login screen", "the lobby", "the slot tile",
-                                "the slot screen", "a spin",          "a spin",    "the way back"};
+  static const char* names[] = {"the splash",      "the login screen", "the lobby", "the slot tile",
+                                "the slot screen", "the spins",        "the way back"};
   return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "the tour";
 }
 
+constexpr int kMaxSpins = 500;           // a running series is followed at most this far
+constexpr double kPopUpPause = 1.0;      // a player reads the pop-up before pressing start
+constexpr double kDialogPatience = 5.0;  // the big-win count-up takes 4.5 s
+constexpr double kSpinLimit = 40.0;      // from the press to the end of the presentation
+constexpr double kSpinPause = 0.3;
+constexpr double kTriggerPause = 2.5;
+
 }  // namespace
+
+// The last spin end the slot screen announced.
+struct Tour::SlotWatch {
+  rt::ConnectionBag bag;
+  int ends = 0;
+  std::int64_t win = 0;
+  std::int32_t freeSpinsLeft = 0;
+  bool lastFreeSpin = false;
+  std::int64_t seriesTotal = 0;
+  std::string balance;  // the server's balance after the spin, when the reply was there
+};
 
 Tour::Tour(rt::Engine& engine, Transcript& transcript, ShotHook shot, Config config)
     : engine_(engine), transcript_(transcript), shot_(std::move(shot)), config_(config) {
   enter(Stage::Splash, 60);
 }
 
+Tour::~Tour() = default;
+
 void Tour::enter(Stage stage, double limitSeconds) {
   stage_ = stage;
-  stageStart_ = engine_.world().unscaledTime();
+  stageStart_ = now();
   limit_ = limitSeconds;
 }
 
@@ -43,7 +95,8 @@ void Tour::fail(const std::string& why) {
   stage_ = Stage::Failed;
 }
 
-double Tour::elapsed() const { return engine_.world().unscaledTime() - stageStart_; }
+double Tour::now() const { return engine_.world().unscaledTime(); }
+double Tour::elapsed() const { return now() - stageStart_; }
 
 bool Tour::loaderIdle() const {
   ProgressSceneLoaderComponent* loader = ProgressSceneLoaderComponent::find(engine_.world());
@@ -61,6 +114,31 @@ bool Tour::clickButton(const char* name) {
   return button != nullptr && button->click();
 }
 
+std::string Tour::seriesState() const {
+  std::string s;
+#ifdef ORVANTA_WITH_SLOT
+  auto* builder = engine_.world().findObjectOfType<ReelsGenerationHelper>();
+  if (builder != nullptr && builder->casinoFunc != nullptr) {
+    const auto left = builder->casinoFunc->getNumberOfFreeGames();
+    if (left > 0) {
+      s += ", free games left " + std::to_string(left);
+      const std::string special = builder->freeSpinsData();
+      if (!special.empty()) s += ", special data \"" + special + "\"";
+    }
+  }
+#endif
+  return s;
+}
+
+void Tour::leaveSlot() {
+  if (config_.stayInSlot) {
+    say("the tour ends in the slot screen");
+    stage_ = Stage::Done;
+    return;
+  }
+  enter(Stage::Back, 30);
+}
+
 bool Tour::update() {
   if (stage_ == Stage::Done || stage_ == Stage::Failed) return false;
   rt::World& w = engine_.world();
@@ -69,14 +147,14 @@ bool Tour::update() {
     fail("the error dialog is up: the game server cannot be reached or refused a request");
     return false;
   }
-  if (elapsed() > limit_) {
+  if (stage_ != Stage::Play && elapsed() > limit_) {
     fail(std::string("timed out waiting for ") + stageName(int(stage_)));
     return false;
   }
 
   switch (stage_) {
     case Stage::Splash:
-      if (!splashShot_ && w.unscaledTime() >= 0.5) {
+      if (!splashShot_ && now() >= 0.5) {
         splashShot_ = true;
         shot_("splash");
       }
@@ -111,7 +189,8 @@ bool Tour::update() {
       for (rt::GameObject* o : w.allObjects(false))
         if (o->getComponent<SlotsPanelSingleComponent>() != nullptr && o->activeInHierarchy()) ++games;
       say("in the lobby: " + std::to_string(games) + " tiles, balance " + UserPrefs::Money.get() + " coins, level " +
-          std::to_string(UserPrefs::Level.get()));
+          std::to_string(UserPrefs::Level.get()) + " (" + seconds(wallSeconds()) + " s after start, " +
+          seconds(now()) + " s of game time)");
       shot_("lobby");
       if (!w.scenes().hasScene(SlotsPanelSingleComponent::kSlotScene)) {
         say("the slot screen is not part of this build; the tour ends in the lobby");
@@ -154,55 +233,45 @@ bool Tour::update() {
         break;
       }
       if (w.find("SpinButton") == nullptr && elapsed() < 5) break;
-      say("slot screen shown (bet " + std::to_string(UserPrefs::Bet.get()) + ")");
+      std::string shown = "slot screen shown (bet " + std::to_string(UserPrefs::Bet.get());
+      if (rt::GameObject* fs = w.find("FreeSpins"))
+        if (auto* t = fs->getComponent<rt::Text>()) shown += ", free spins shown " + t->text();
+      say(shown + seriesState() + ")");
       shot_("slot");
       if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
-        enter(Stage::Spin, 10);
+        watch_ = std::make_unique<SlotWatch>();
+#ifdef ORVANTA_WITH_PLAY
+        SlotWatch* watch = watch_.get();
+        watch->bag += SlotUICallbacks::Slot_OnSpinEnd.connect(
+            [watch](std::int64_t win, std::int32_t left, const std::shared_ptr<HandleSlotDataModel>&,
+                    const SlotUICallbacks::WinnerLines&, const SlotUICallbacks::WinnersAllLines*, bool lastEnd,
+                    std::int64_t total, bool, bool, bool, const SlotUICallbacks::Action&, const SpinResponse* reply) {
+              ++watch->ends;
+              watch->win = win;
+              watch->freeSpinsLeft = left;
+              watch->lastFreeSpin = lastEnd;
+              watch->seriesTotal = total;
+              watch->balance = reply != nullptr ? reply->data.spin.userData.money : std::string();
+            });
+#endif
+        readySince_ = -1;
+        busySince_ = now();
+        enter(Stage::Play, 0);
       } else {
         if (config_.spins > 0) say("the slot screen has no spin button; going back");
-        enter(Stage::Back, 30);
+        leaveSlot();
       }
       break;
     }
 
-    case Stage::Spin:
-      if (elapsed() < 0.5) break;  // let the screen settle
-      if (!clickButton("SpinButton")) break;
-      say("spin " + std::to_string(spinsDone_ + 1));
-      spinSeen_ = false;
-      enter(Stage::SpinWait, 30);
-      break;
-
-    case Stage::SpinWait:
-      if (!booked_) {
-        if (Api::spinClicked) {
-          spinSeen_ = true;
-        } else if (spinSeen_) {
-          // The reply is in; the reels and the win presentation get their time.
-          booked_ = true;
-          bookedAt_ = w.unscaledTime();
-          ++spinsDone_;
-          say("spin reply in; the reels stop and the win is shown");
-        } else if (elapsed() > 3) {
-          say("the spin did not start (balance or controls); going back");
-          enter(Stage::Back, 30);
-        }
-        break;
-      }
-      if (w.unscaledTime() - bookedAt_ < 6) break;
-      booked_ = false;
-      say("spin " + std::to_string(spinsDone_) + " done: balance " + UserPrefs::Money.get() + " coins");
-      if (spinsDone_ < config_.spins) {
-        enter(Stage::Spin, 10);
-      } else {
-        shot_("spin");
-        enter(Stage::Back, 30);
-      }
+    case Stage::Play:
+      play();
       break;
 
     case Stage::Back:
       if (!backRequested_) {
         backRequested_ = true;
+        watch_.reset();
         if (clickButton("BackButton")) {
           say("back to the lobby (back button)");
         } else if (loader != nullptr) {
@@ -225,3 +294,158 @@ bool Tour::update() {
   }
   return stage_ != Stage::Done && stage_ != Stage::Failed;
 }
+
+#ifdef ORVANTA_WITH_PLAY
+
+void Tour::play() {
+  rt::World& w = engine_.world();
+  const double t = now();
+
+  // A free-spin pop-up waits for its start button.
+  rt::Button* startButton = nullptr;
+#ifdef ORVANTA_WITH_SLOT
+  for (rt::GameObject* o : w.allObjects(false)) {
+    auto* popUp = o->getComponent<FreeSpinPopupBase>();
+    if (popUp != nullptr && popUp->isOpen() && popUp->button() != nullptr) startButton = popUp->button();
+  }
+#endif
+  if (startButton != nullptr) {
+    if (popUpSince_ < 0) {
+      popUpSince_ = t;
+      std::string text;
+      if (rt::GameObject* o = w.find("popUpText"))
+        if (auto* label = o->getComponent<rt::Text>()) text = label->text();
+      say("free-spin pop-up: \"" + text + "\"");
+    }
+    if (t - popUpSince_ >= kPopUpPause && !popUpPressed_ && startButton->isInteractable()) {
+      popUpPressed_ = true;
+      if (!popUpShot_) {
+        popUpShot_ = true;
+        shot_("free-spins-popup");
+      }
+      if (startButton->click()) say("pop-up start pressed");
+    }
+    busySince_ = t;
+    return;
+  }
+  popUpSince_ = -1;
+  popUpPressed_ = false;
+
+  SpinButtonComponent* spin = UISlotEvents::getSpinButtonScript();
+  rt::GameObject* spinObject = UISlotEvents::getSpinButton();
+  auto* spinButton = spinObject != nullptr ? spinObject->getComponent<rt::Button>() : nullptr;
+  const auto* dialog = w.findObjectOfType<WinAnimationDialog>();
+  const bool dialogOpen = dialog != nullptr && dialog->isOpen();
+  const bool ready = spin != nullptr && spinButton != nullptr && spin->slotState == SlotState::State::Idle &&
+                     spinButton->isInteractable() && SlotEventData::isAnimationComplete &&
+                     SlotEventData::spinMainFuncComplete && !dialogOpen;
+
+  if (pressed_) {
+    if (!midSpinShot_ && watch_->ends == 0 && t - pressedAt_ >= 0.8) {
+      midSpinShot_ = true;
+      shot_("spinning");
+    }
+    if (watch_->ends > 0 && ready) {
+      spinFinished();
+      return;
+    }
+    if (watch_->ends == 0 && !Api::spinClicked && spin != nullptr && spin->slotState == SlotState::State::Idle &&
+        t - pressedAt_ > 3) {
+      say("the spin did not start (balance or controls)");
+      pressed_ = false;
+      leaveSlot();
+      return;
+    }
+    if (t - pressedAt_ > kSpinLimit && !dialogOpen) {
+      fail("spin " + std::to_string(spinsDone_ + 1) + " did not finish within " + seconds(kSpinLimit) + " s");
+      return;
+    }
+  }
+  if (!ready) {
+    if (readySince_ >= 0) busySince_ = t;
+    readySince_ = -1;
+    // Dialogs that wait for the player are closed as auto-play closes them.
+    if (t - busySince_ > kDialogPatience && t - lastDismiss_ > kDialogPatience) {
+      lastDismiss_ = t;
+      if (dialogOpen) say("closing the big-win dialog");
+      GlobalCallbacks::SetOnWinDialogExit();
+      GlobalCallbacks::SetOnLevelUpDataExit();
+    }
+    if (!pressed_ && t - busySince_ > kSpinLimit) fail("the slot screen did not get ready for the next spin");
+    return;
+  }
+  if (pressed_) return;
+  if (readySince_ < 0) readySince_ = t;
+  // A player's pause between spins; longer when free spins were just won, since the screen
+  // takes the spin button back only once their pop-up opens.
+  if (t - readySince_ < (seriesGrew_ ? kTriggerPause : kSpinPause)) return;
+
+  if (betStepsDone_ < config_.betSteps) {
+    ++betStepsDone_;
+    readySince_ = t;
+    if (!clickButton("BetPlusButton")) say("the bet's plus button does not take the click");
+    if (betStepsDone_ == config_.betSteps) say("bet raised to " + std::to_string(UserPrefs::Bet.get()));
+    return;
+  }
+
+  const bool seriesRunning = watch_->freeSpinsLeft > 0;
+  const bool more = spinsDone_ < config_.spins || (config_.finishSeries && seriesRunning);
+  if (!more || spinsDone_ >= kMaxSpins) {
+    shot_("spin");
+    leaveSlot();
+    return;
+  }
+
+  // A series continued after a restart: the screen as the player finds it once the pop-up has gone.
+  if (spinsDone_ == 0 && popUpShot_ && !continuedShot_) {
+    continuedShot_ = true;
+    shot_("continued");
+  }
+  pressed_ = true;
+  pressedAt_ = t;
+  betAtPress_ = UserPrefs::Bet.get();
+  watch_->ends = 0;
+  if (config_.buyFreeSpins && spinsDone_ == 0) {
+    if (w.find("BuyFreeSpinsButton") != nullptr) {
+      say("spin " + std::to_string(spinsDone_ + 1) + ": buying free spins");
+      SlotUICallbacks::SetOnBuyFreeSpinsClick();
+      UISlotEvents::onSpin(true);
+      return;
+    }
+    say("this game sells no free spins; spinning");
+  }
+  spinButton->click();
+}
+
+void Tour::spinFinished() {
+  pressed_ = false;
+  ++spinsDone_;
+  readySince_ = now();
+  const SlotWatch& s = *watch_;
+  seriesGrew_ = s.freeSpinsLeft > previousLeft_;
+  previousLeft_ = s.freeSpinsLeft;
+  std::string line = "spin " + std::to_string(spinsDone_) + ": bet " + std::to_string(betAtPress_) +
+                     ", win " + std::to_string(s.win) + ", balance " +
+                     (s.balance.empty() ? UserPrefs::Money.get() : s.balance) + " coins";
+  if (s.lastFreeSpin)
+    line += ", last free spin, series total " + std::to_string(s.seriesTotal);
+  else if (s.freeSpinsLeft > 0)
+    line += ", free spins left " + std::to_string(s.freeSpinsLeft) + ", series total " + std::to_string(s.seriesTotal) +
+            seriesState();
+  say(line);
+  if (s.win > 0 && !winShot_) {
+    winShot_ = true;
+    shot_("win");
+  }
+}
+
+#else
+
+void Tour::play() {
+  say("the slot controls are not part of this build; going back");
+  leaveSlot();
+}
+
+void Tour::spinFinished() {}
+
+#endif

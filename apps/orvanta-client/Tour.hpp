@@ -1,11 +1,14 @@
 // The scripted run of the client: wait for the login screen, sign in as a guest, land in the
 // lobby, enter a slot when the build has the slot screen (the one asked for, else the first
-// unlocked tile), spin, and go back to the lobby. Polled after every frame; every step has a
-// time limit on the game's clock. Named moments are handed to the screenshot hook.
+// unlocked tile), play a number of spins there the way a player would (spin button, the start
+// button of the free-spin pop-ups, closing the big-win and level-up dialogs as auto-play does),
+// and go back to the lobby. Polled after every frame; every step has a time limit on the game's
+// clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rt {
@@ -18,24 +21,36 @@ class Tour {
   struct Config {
     std::int32_t slotId = 0;  // 0: the first unlocked slot tile
     int spins = 1;
+    bool buyFreeSpins = false;  // the first spin buys a free-spin series
+    int betSteps = 0;           // presses of the bet's plus button before the first spin
+    bool finishSeries = false;  // after the spins, go on while a free-spin series runs
+    bool stayInSlot = false;    // end in the slot screen instead of going back to the lobby
   };
   using ShotHook = std::function<void(const std::string& moment)>;
 
   Tour(rt::Engine& engine, Transcript& transcript, ShotHook shot, Config config);
+  ~Tour();
 
   // Advances the script after a frame; false once it has finished (either way).
   bool update();
   bool succeeded() const { return stage_ == Stage::Done; }
 
  private:
-  enum class Stage { Splash, Login, Lobby, EnterSlot, InSlot, Spin, SpinWait, Back, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, EnterSlot, InSlot, Play, Back, Done, Failed };
+  struct SlotWatch;  // what the slot screen reports while the tour plays
+
   void enter(Stage stage, double limitSeconds);
   void fail(const std::string& why);
   void say(const std::string& text);
   double elapsed() const;
+  double now() const;
   bool lobbyReady() const;
   bool loaderIdle() const;
   bool clickButton(const char* name);
+  void play();
+  void spinFinished();
+  void leaveSlot();
+  std::string seriesState() const;
 
   rt::Engine& engine_;
   Transcript& transcript_;
@@ -44,10 +59,26 @@ class Tour {
   Stage stage_ = Stage::Splash;
   double stageStart_ = 0;
   double limit_ = 60;
-  int spinsDone_ = 0;
-  bool spinSeen_ = false;
-  bool booked_ = false;
-  double bookedAt_ = 0;
-  bool backRequested_ = false;
   bool splashShot_ = false;
+  bool backRequested_ = false;
+  double wallStart_ = 0;
+
+  // Play.
+  std::unique_ptr<SlotWatch> watch_;
+  int spinsDone_ = 0;
+  int betStepsDone_ = 0;
+  bool pressed_ = false;
+  bool winShot_ = false;
+  bool popUpShot_ = false;
+  bool midSpinShot_ = false;
+  bool continuedShot_ = false;
+  std::int64_t betAtPress_ = 0;
+  std::int32_t previousLeft_ = 0;
+  bool seriesGrew_ = false;
+  double pressedAt_ = 0;
+  double readySince_ = -1;
+  double busySince_ = -1;
+  double lastDismiss_ = 0;
+  double popUpSince_ = -1;
+  bool popUpPressed_ = false;
 };

@@ -4,7 +4,12 @@
 //   --frames N       stop after N frames
 //   --shots DIR      screenshots at the named moments of the scripted run
 //   --tour           scripted run: sign in, lobby, a slot when the build has one, spin, back
-//   --slot ID        the scripted run enters this slot; --spins N spins there (default 1)
+//   --slot ID        the scripted run enters this slot; --spins N spins there (default 20 with
+//                    --slot, else 1), one line per spin with the bet, the win and the balance
+//   --buy-free-spins the first of those spins buys a free-spin series
+//   --bet-steps N    raise the bet N steps with its plus button before the first spin
+//   --finish-series  after the spins, play on while a free-spin series runs
+//   --stay-in-slot   end the scripted run in the slot screen (as if the app were closed there)
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
 
@@ -19,7 +24,13 @@ int main(int argc, char** argv) {
   app.add_option("--shots", options.shotsFolder, "write screenshots of the scripted run to this folder");
   app.add_flag("--tour", options.tour, "scripted run: sign in, lobby, slot, spin, back");
   app.add_option("--slot", options.slotId, "slot id the scripted run enters")->check(CLI::Range(1, 1000000));
-  app.add_option("--spins", options.spins, "spins in that slot")->check(CLI::Range(0, 10000));
+  app.add_option("--spins", options.spins, "spins in that slot (default 20 with --slot, else 1)")
+      ->check(CLI::Range(0, 10000));
+  app.add_flag("--buy-free-spins", options.buyFreeSpins, "the first spin buys a free-spin series");
+  app.add_option("--bet-steps", options.betSteps, "raise the bet this many steps before the first spin")
+      ->check(CLI::Range(0, 100));
+  app.add_flag("--finish-series", options.finishSeries, "after the spins, play on while a free-spin series runs");
+  app.add_flag("--stay-in-slot", options.stayInSlot, "end the scripted run in the slot screen");
   CLI11_PARSE(app, argc, argv);
   return runClient(options);
 }
