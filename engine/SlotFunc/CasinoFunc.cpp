@@ -2,10 +2,12 @@
 #include "SlotFunc/CasinoFunc.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
 namespace SlotFunc {
 
@@ -52,6 +54,29 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 const SheetCell* cellAt(const Sheet& sheet, size_t row, size_t column) {
     if (row >= sheet.size() || column >= sheet[row].size()) return nullptr;
     return &sheet[row][column];
+}
+
+// See getLargestBetInCoins.
+int64_t largestBetInCoins(const Table& paytable, bool allWays, int32_t reels, int32_t rows, size_t lines,
+                          size_t symbols, int32_t wildMultiplier, int32_t scatterMultiplier,
+                          int32_t gameMultiplier, bool cascades) {
+    using Wide = unsigned __int128;
+    constexpr Wide kBudget = Wide{1} << 62, kBeyond = kBudget + 1;  // saturated products stay beyond
+    Wide maxPay = 1;
+    for (const auto& row : paytable) {
+        for (int32_t p : row) maxPay = std::max(maxPay, static_cast<Wide>(std::abs(int64_t{p})));
+    }
+    Wide units = std::max<Wide>(lines, 1);
+    if (allWays) {
+        units = 1;
+        for (int32_t r = 0; r < reels; ++r) units = std::min(units * static_cast<Wide>(std::max(rows, 1)), kBeyond);
+    }
+    auto atLeastOne = [](int32_t m) { return static_cast<Wide>(std::max(m, 1)); };
+    Wide perLineBet = maxPay * (atLeastOne(wildMultiplier) * units + (atLeastOne(scatterMultiplier) + 1) * symbols);
+    perLineBet = std::min(perLineBet, kBeyond) * atLeastOne(gameMultiplier) *
+                 static_cast<Wide>(cascades ? CasinoFunc::kMaxCascadeSteps : 1);
+    const Wide bet = kBudget / perLineBet * 10 + 9;
+    return bet > static_cast<Wide>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bet);
 }
 
 }  // namespace
@@ -133,7 +158,14 @@ Sheet CasinoFunc::getDataFromCSVToArr(const std::string& fileName) {
     return parseSheetText(readWhole(root + "/" + folder + fileName + ".csv", "sheet resource"));
 }
 
+int64_t CasinoFunc::getLargestBetInCoins() const {
+    return largestBetInCoins(paytable, allLines, numberOfReels, numberOfRows, lines.size(), SYMBOLS_NAMES.size(),
+                             wildInLineMultiplier, scatterMultiplier, freeGamesMultiplier, volleyFlash);
+}
+
 void CasinoFunc::setBetInCoins(int64_t bet) {
+    const int64_t largest = getLargestBetInCoins();
+    bet = std::clamp(bet, -largest, largest);
     betInCoins = bet;
     singleLineBet = bet / 10;
     totalBet = bet / 10;
@@ -223,6 +255,15 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
     if (staged.maxScattersOnScreen < 0 || staged.maxScattersOnScreen > staged.reels) {
         throw SetupError("Summary", 9, "maxScattersOnScreen must lie between 0 and the number of reels");
     }
+    for (const auto& [row, value, what] : {std::tuple{6, staged.scatterMultiplier, "scatter"},
+                                           std::tuple{7, staged.wildInLineMultiplier, "wild-in-line"},
+                                           std::tuple{8, staged.freeGamesMultiplier, "free-game"}}) {
+        if (value < 0 || value > kMaxMultiplier) {
+            throw SetupError("Summary", row,
+                             std::string("the ") + what + " multiplier must lie between 0 and " +
+                                 std::to_string(kMaxMultiplier));
+        }
+    }
     const auto reels = static_cast<size_t>(staged.reels);
     const auto rows = static_cast<size_t>(staged.rows);
     const auto symbols = static_cast<size_t>(staged.symbols);
@@ -261,7 +302,16 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
             throw SetupError("Paytable", static_cast<int32_t>(s),
                              "a pay row needs one cell per count (" + std::to_string(reels) + " cells)");
         }
-        for (size_t c = 0; c < reels; ++c) staged.paytable[c][s] = parseInt32OrZero(paySheet[s][c]);
+        for (size_t c = 0; c < reels; ++c) {
+            const int32_t pay = parseInt32OrZero(paySheet[s][c]);
+            if (pay < -kMaxPay || pay > kMaxPay) {
+                throw SetupError("Paytable", static_cast<int32_t>(s),
+                                 "a pay must lie between -" + std::to_string(kMaxPay) + " and " +
+                                     std::to_string(kMaxPay) + " (cell " + std::to_string(c) + " holds " +
+                                     std::to_string(pay) + ")");
+            }
+            staged.paytable[c][s] = pay;
+        }
     }
 
     // Lines.
@@ -290,6 +340,12 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
                 }
             }
         }
+    }
+
+    if (largestBetInCoins(staged.paytable, staged.settings.allLines, staged.reels, staged.rows,
+                          static_cast<size_t>(staged.lines), symbols, staged.wildInLineMultiplier,
+                          staged.scatterMultiplier, staged.freeGamesMultiplier, staged.settings.volleyFlash) < 10) {
+        throw SetupError("Paytable", -1, "the largest win of one spin would not fit 64 bits even at a bet of 10 coins");
     }
 
     // Reel strips.
@@ -337,7 +393,7 @@ void CasinoFunc::commit(Loaded& staged) {
     lines = std::move(staged.lineTable);
     baseStrips = std::move(staged.baseStrips);
     freeStrips = std::move(staged.freeStrips);
-    betInCoins = casinoSettings.betInCoins;
+    betInCoins = std::clamp(casinoSettings.betInCoins, -getLargestBetInCoins(), getLargestBetInCoins());
 
     const auto reels = static_cast<size_t>(numberOfReels);
     const auto rows = static_cast<size_t>(numberOfRows);
@@ -390,6 +446,11 @@ void CasinoFunc::rebuildCaches() {
     }
     wildList_.assign(WILD_INDICES.begin(), WILD_INDICES.end());
     wildScatterList_.assign(WILD_SCATTER_INDICES.begin(), WILD_SCATTER_INDICES.end());
+    wildsIndexable_ = true;
+    for (const auto* list : {&wildList_, &wildScatterList_}) {
+        for (int64_t w : *list) wildsIndexable_ = wildsIndexable_ && w >= 0 && w < classCount_;
+    }
+    wildCellsScratch_.assign(std::max<size_t>(reels, 1), 0);
 
     // Pays by count: row reels - n of the paytable holds the pay of n symbols.
     paySymbols_ = static_cast<int64_t>(symbols);

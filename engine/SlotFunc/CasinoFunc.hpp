@@ -80,6 +80,12 @@ class CasinoFunc {
 public:
     // Limits of a game definition; a Summary beyond them fails set-up.
     static constexpr int32_t kMaxReels = 100, kMaxRows = 100, kMaxLines = 10000;
+    // A Paytable cell beyond +-kMaxPay, or a Summary multiplier (scatter, wild-in-line, free-game)
+    // outside 0..kMaxMultiplier, fails set-up; so does a game whose largest spin would not fit
+    // 64 bits even at a bet of 10 coins (see getLargestBetInCoins).
+    static constexpr int32_t kMaxPay = 1000000, kMaxMultiplier = 1000;
+    // A cascade ends after this many steps at the latest (refills that keep paying).
+    static constexpr int32_t kMaxCascadeSteps = 10000;
 
     CasinoFunc();
     // The engine's MT19937 seeded with `seed` (the default constructor seeds it from the clock).
@@ -98,8 +104,13 @@ public:
     void SetupGame(const CasinoSettings& casinoSettingsLocal, bool debug);
     bool isSetUp() const { return setUp_; }
     const CasinoSettings& getGameSettings() const { return casinoSettings; }
-    // betInCoins = bet; singleLineBet = totalBet = bet / 10 (truncating); logs one line.
+    // betInCoins = bet; singleLineBet = totalBet = bet / 10 (truncating); logs one line. A bet
+    // beyond +-getLargestBetInCoins() is clamped to it (as is the settings' bet at set-up).
     void setBetInCoins(int64_t bet);
+    // The largest bet whose worst spin stays below 2^62: one line bet times the largest pay, times
+    // every line (or way) with the wild multiplier plus every symbol as a scatter and as an
+    // expanding symbol, times the free-game multiplier and, with cascades on, the last step's.
+    int64_t getLargestBetInCoins() const;
 
     // The sheet reader: `fileName` is a sheet name, read from the resource folder of the game
     // (debug false) or as the file folder + fileName + ".csv" (debug true, printing
@@ -391,6 +402,8 @@ private:
     std::vector<int64_t> scatterSet_;  // WILD_SCATTER_INDICES when it has members, else SCATTER_INDICES
     std::vector<int32_t> scatterSlotOf_;  // per symbol: its position in scatterSet_, or -1
     std::vector<int64_t> wildList_, wildScatterList_;
+    bool wildsIndexable_ = false;  // every wild of either kind is a symbol of the game
+    std::vector<int32_t> wildCellsScratch_;  // per reel, wild cells of the screen being evaluated
     // Payline candidates: per screen cell (reel * rows + row) the lines through it, as bits in
     // lineWords_ words (0 words: the lines do not fit the screen, or there are too many of them).
     std::vector<uint64_t> linesThrough_;

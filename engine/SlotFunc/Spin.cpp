@@ -9,9 +9,6 @@ namespace SlotFunc {
 
 namespace {
 
-// Refills that keep paying would cascade for ever; a real game ends far below this.
-constexpr int32_t kMaxCascadeSteps = 10000;
-
 // Copies `from` into `into` cell by cell; with equal shapes no storage is allocated.
 void copyView(View& into, const View& from) {
     into.resize(from.size());

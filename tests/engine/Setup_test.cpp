@@ -181,6 +181,10 @@ TEST(Setup, MalformedDefinitionsFailWithSheetRowAndReason) {
         {"short lines sheet", "Lines", "*,*,*,*,*\nO,O,O,O,O", "Lines", 4},
         {"too many counted scatters", "Summary", "5\n3\n10\n6\n0\n0\n1\n2\n3\n6", "Summary", 9},
         {"no reels", "Summary", "0\n3\n10\n6\n0\n0\n1\n2\n3\n0", "Summary", 0},
+        {"pay beyond the bound", "Paytable", "1,1,1,1,1\n1,1,1,1,1\n1,1,1000001,1,1\n1,1,1,1,1\n1,1,1,1,1\n1,1,1,1,1",
+         "Paytable", 2},
+        {"negative wild multiplier", "Summary", "5\n3\n10\n6\n0\n0\n1\n-2\n3\n5", "Summary", 7},
+        {"free-game multiplier beyond the bound", "Summary", "5\n3\n10\n6\n0\n0\n1\n2\n1001\n5", "Summary", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +202,44 @@ TEST(Setup, MalformedDefinitionsFailWithSheetRowAndReason) {
             EXPECT_NE(std::string(error.what()).find(c.expectedSheet), std::string::npos);
         }
         EXPECT_FALSE(e->isSetUp());
+    }
+}
+
+TEST(Setup, BetsAreBoundedSoThatNoSpinOverflows) {
+    auto e = fixtureEngine("paylines", flintSpraySettings());
+    // Largest pay 500, 10 lines with the wild multiplier 2, 6 symbols as scatter (multiplier 1)
+    // and as expanding symbol, free-game multiplier 3: 48000 line bets at most in one spin.
+    const int64_t largest = e->getLargestBetInCoins();
+    EXPECT_LE(largest / 10 * 48000, int64_t{1} << 62);
+    EXPECT_GT((largest / 10 + 1) * 48000, int64_t{1} << 62);
+    e->setBetInCoins(INT64_MAX);
+    EXPECT_EQ(e->betInCoins, largest);
+    EXPECT_EQ(e->singleLineBet, largest / 10);
+    e->setBetInCoins(INT64_MIN);
+    EXPECT_EQ(e->betInCoins, -largest);
+    e->setBetInCoins(INT64_MAX);
+    for (int i = 0; i < 300; ++i) e->spinButtonClick(false);  // the sanitized twin checks every product
+    EXPECT_GT(e->getStatistics().wonMoney, 0);
+
+    CasinoSettings huge = flintSpraySettings();
+    huge.pBetInCoins(INT64_MAX);
+    EXPECT_EQ(fixtureEngine("paylines", huge)->betInCoins, largest);
+
+    // 100 rows on 10 reels give 10^20 ways: no bet keeps that game's largest spin in 64 bits.
+    ScratchGame ways("allways");
+    ways.write("Summary", "10\n100\n0\n5\n0\n0\n1\n2\n1\n5");
+    ways.write("Paytable", "0,0,0,0,0,0,0,0,0,0\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n1,1,1,1,1,1,1,1,1,1\n"
+                           "1,1,1,1,1,1,1,1,1,1");
+    auto w = quietEngine();
+    w->setResourceFolderOverride(ways.folder());
+    CasinoSettings allWays = flintSpraySettings();
+    allWays.pAllLines(true);
+    try {
+        w->SetupGame(allWays, false);
+        ADD_FAILURE() << "set-up should fail";
+    } catch (const SetupError& error) {
+        EXPECT_EQ(error.sheet(), "Paytable");
+        EXPECT_EQ(error.row(), -1);
     }
 }
 
