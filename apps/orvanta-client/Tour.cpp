@@ -388,6 +388,11 @@ void Tour::play() {
     return;
   }
 
+  if (winShotDue_) {
+    winShotDue_ = false;
+    winShot_ = true;
+    shot_("win");
+  }
   const bool seriesRunning = watch_->freeSpinsLeft > 0;
   const bool more = spinsDone_ < config_.spins || (config_.finishSeries && seriesRunning);
   if (!more || spinsDone_ >= kMaxSpins) {
@@ -433,10 +438,7 @@ void Tour::spinFinished() {
     line += ", free spins left " + std::to_string(s.freeSpinsLeft) + ", series total " + std::to_string(s.seriesTotal) +
             seriesState();
   say(line);
-  if (s.win > 0 && !winShot_) {
-    winShot_ = true;
-    shot_("win");
-  }
+  if (s.win > 0 && !winShot_) winShotDue_ = true;  // once the reels have settled
 }
 
 #else

@@ -69,6 +69,7 @@ class Tour {
   int betStepsDone_ = 0;
   bool pressed_ = false;
   bool winShot_ = false;
+  bool winShotDue_ = false;
   bool popUpShot_ = false;
   bool midSpinShot_ = false;
   bool continuedShot_ = false;
