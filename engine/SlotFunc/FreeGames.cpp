@@ -72,7 +72,8 @@ void CasinoFunc::freeGamesSetup(const ScatterTable& scatterStatistics) {
             freeGamesNumber = games;
             ++engineStatistics.totalNumberOfFreeGameStarts;
         } else if (freeGamesNumber >= 1) {
-            freeGamesNumber += games;
+            // A restored count near the top stays there instead of wrapping to a negative one.
+            freeGamesNumber = freeGamesNumber > INT32_MAX - games ? INT32_MAX : freeGamesNumber + games;
             ++engineStatistics.totalNumberOfFreeGameRestarts;
         }
     };

@@ -345,7 +345,8 @@ void CasinoFunc::bookFreeGame(const GameStatisticsList& statistics, const Scatte
     EngineStatistics& st = engineStatistics;
     bookEntries(statistics, scatters, freeGamesMultiplier, st.freeSymbolMoney, st.freeGameSymbolsHitRate);
     st.freeOutcomes.add(win);
-    freeMoney += win;
+    // A restored series total near the top saturates rather than wrapping.
+    if (__builtin_add_overflow(freeMoney, win, &freeMoney)) freeMoney = win > 0 ? INT64_MAX : INT64_MIN;
     st.totalFreeMoney += win;
     singleSpinWon = win;
     st.wonMoney += win;

@@ -136,6 +136,17 @@ TEST(FreeGames, SeriesOfAMultiplierTitle) {
     EXPECT_EQ(e->getCurrentFreeSpin(), 1);  // only a free game touches it
 }
 
+TEST(FreeGames, RestoredTotalsNearTheTopSaturate) {
+    auto e = game(&CasinoSettings::flintSpray);
+    e->setNumberOfFreeGamesLeft(INT32_MAX - 2);
+    e->setTotalFreeSpinsMoneyWon(INT64_MAX - 10);
+    e->freeReels = {{S}, {S}, {S}, {A}, {K}};  // every free game retriggers and pays 300
+    e->spinButtonClick(false);
+    EXPECT_EQ(e->getNumberOfFreeGames(), INT32_MAX - 1);  // +15 stopped at the top, one played
+    EXPECT_EQ(e->getTotalFreeSpinsWonMoeny(), INT64_MAX);
+    EXPECT_EQ(e->getSpinWin(), 300);
+}
+
 TEST(FreeGames, BoughtSpinWhilePendingConsumesOneWithoutPlaying) {
     auto e = game(&CasinoSettings::flintSpray);
     e->setNumberOfFreeGamesLeft(3);
