@@ -350,7 +350,11 @@ void CasinoFunc::loadGameStructure(Loaded& staged, const CasinoSettings& setting
 
     // Reel strips.
     auto readStrips = [&](const std::string& sheetName, const char* setting) {
-        if (sheetName.empty()) throw SetupError(setting, -1, "the reel-strip sheet name is empty");
+        if (sheetName.empty()) {
+            // The file form shows the path it would read, as for every other sheet, before failing.
+            if (debug) log("getCSVRows : " + casinoSettings.folder + ".csv");
+            throw SetupError(setting, -1, "the reel-strip sheet name is empty");
+        }
         const Sheet sheet = getDataFromCSVToArr(sheetName);
         Strips strips(reels);
         for (size_t r = 0; r < reels; ++r) {

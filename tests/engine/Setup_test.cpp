@@ -256,6 +256,17 @@ TEST(Setup, EmptyStripSheetNameFails) {
             EXPECT_EQ(error.sheet(), base ? "baseReelsSheetName" : "freeReelsSheetName");
         }
     }
+    // The file form prints the path of the empty name like any other sheet's before it fails.
+    CasinoSettings s = flintSpraySettings();
+    s.pFolder(fixtureDir("paylines"));
+    s.pFreeReelsSheetName("");
+    auto e = quietEngine();
+    std::vector<std::string> logged;
+    e->setLogSink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_THROW(e->SetupGame(s, true), SetupError);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "getCSVRows : " + fixtureDir("paylines") + ".csv");
+    EXPECT_FALSE(e->isSetUp());
 }
 
 TEST(Setup, AFailedSetupLeavesAWorkingEngineAsItWas) {
