@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 // A free-game series left open when a stream's share of games ends is played to its end off the
 // books, so that the last paid round is complete; this bounds that tail.
 constexpr int64_t kMaxTailGames = 100000000;
+// Candidates the client's choice animation shows.
+constexpr int32_t kExpandingSymbolCandidates = 5;
 
 class NoCombiner : public Combiner {};
 
@@ -88,6 +90,7 @@ struct StreamPlan {
     int64_t checkpoints = 0;
     int64_t step = 0;     // games between progress lines (0: only game 0)
     int64_t allStreams = 1;
+    bool chooseExpandingSymbol = false;  // see RunOptions
     int64_t localAt(int64_t k) const { return streamGames(k * step, stream, allStreams); }
 };
 
@@ -119,7 +122,7 @@ public:
             }
             st.totalNumberOfGames += 1;
             st.lostMoney += e_.totalBet;
-            e_.spinButtonClick(false);
+            spin();
             if (++pending == 4096) {
                 done_.fetch_add(pending, std::memory_order_relaxed);
                 pending = 0;
@@ -136,7 +139,7 @@ public:
             if (e_.getNumberOfFreeGames() > 0) {
                 // Finish the open series without touching the specified statistics.
                 const SlotFunc::models::EngineStatistics saved = st;
-                for (int64_t g = 0; g < kMaxTailGames && e_.getNumberOfFreeGames() > 0; ++g) e_.spinButtonClick(false);
+                for (int64_t g = 0; g < kMaxTailGames && e_.getNumberOfFreeGames() > 0; ++g) spin();
                 const int64_t won = st.wonMoney - roundWon;
                 const int64_t free = st.totalNumberOfFreeGames - roundFree;
                 e_.setStatistics(saved);
@@ -151,12 +154,27 @@ public:
 private:
     void book(int64_t won, int64_t freeGames) { rounds_.add(won, freeGames, e_.betInCoins); }
 
+    // As the client's reel controller: the expanding symbol is drawn when a series starts (the
+    // candidates of the choice animation, the last one chosen) and dropped when it ends.
+    void spin() {
+        if (plan_.chooseExpandingSymbol && !inSeries_ && e_.getNumberOfFreeGames() > 0) {
+            e_.getNumberOfRandomSymbolsForJadeCodexFreeGame(kExpandingSymbolCandidates);
+            inSeries_ = true;
+        }
+        e_.spinButtonClick(false);
+        if (inSeries_ && e_.getNumberOfFreeGames() == 0) {
+            e_.resetJadeCodexGameSymbol();
+            inSeries_ = false;
+        }
+    }
+
     CasinoFunc& e_;
     StreamPlan plan_;
     SnapshotQueue* queue_;
     std::atomic<int64_t>& done_;
     const std::atomic<bool>& abort_;
     RoundStats rounds_;
+    bool inSeries_ = false;
 };
 
 class ParallelDriver : public simulation::Driver {
@@ -178,6 +196,7 @@ public:
             StreamPlan& p = plans[static_cast<size_t>(t)];
             p.stream = options_.firstStream + t;
             p.allStreams = std::max<int64_t>(options_.streams, 1);
+            p.chooseExpandingSymbol = options_.chooseExpandingSymbol;
             p.games = streamGames(games, p.stream, p.allStreams);
             p.checkpoints = checkpoints;
             p.step = step;

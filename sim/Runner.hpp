@@ -40,6 +40,8 @@ struct RunOptions {
     int64_t streams = 1;  // all streams of the run, over every process
     bool progressBar = true;
     bool exact = false;
+    // Choose the expanding symbol at every series start as the client does (titles with one).
+    bool chooseExpandingSymbol = false;
 };
 
 struct RunResult {

@@ -109,10 +109,13 @@ std::optional<int> parse(int argc, char** argv, const std::string& program, int3
 
     SlotFunc::CasinoSettings& s = options.run.settings;
     s = SlotFunc::CasinoSettings{};
+    options.run.chooseExpandingSymbol = false;
     if (!game.empty()) {
         const auto* title = orv::sim::findTitle(game);
         if (!title) return fail("unknown title \"" + game + "\" (titles: " + titleNames() + ")");
         orv::sim::applyTitle(s, *title);
+        // The title's reel controller chooses the expanding symbol when a series starts.
+        options.run.chooseExpandingSymbol = title->flag == "jadeCodex" || title->flag == "mageLedger";
         if (folder.empty()) {
             const std::string assets = SlotFunc::findAssetsRoot();
             if (assets.empty()) return fail("no assets folder found for --game; set ORVANTA_ASSETS or give --folder");

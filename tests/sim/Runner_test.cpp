@@ -28,6 +28,20 @@ TEST(Seeds, OneStreamKeepsTheSeedAndStreamsDiffer) {
     EXPECT_EQ(orv::sim::streamGames(10, 2, 3), 3);
 }
 
+TEST(Runner, ChosenExpandingSymbolAddsItsPays) {
+    orv::sim::RunOptions options = runOptions(smallGame(), 99, 2);
+    const auto plain = runCaptured(options);
+    options.chooseExpandingSymbol = true;
+    const auto chosen = runCaptured(options);
+    const auto& a = plain.result.totals.statistics;
+    const auto& b = chosen.result.totals.statistics;
+    // The choice draws from the platform source only: the same games, the expanding pays on top.
+    EXPECT_EQ(a.totalNumberOfFreeGames, b.totalNumberOfFreeGames);
+    EXPECT_GT(a.totalNumberOfFreeGames, 0);
+    EXPECT_EQ(a.baseMoney, b.baseMoney);
+    EXPECT_GT(b.totalFreeMoney, a.totalFreeMoney);
+}
+
 TEST(Runner, SameSeedAndThreadsGiveTheSameReport) {
     const auto a = runCaptured(runOptions(smallGame(), 99, 3));
     const auto b = runCaptured(runOptions(smallGame(), 99, 3));
