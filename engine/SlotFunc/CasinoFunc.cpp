@@ -455,6 +455,10 @@ void CasinoFunc::rebuildCaches() {
         for (int64_t w : *list) wildsIndexable_ = wildsIndexable_ && w >= 0 && w < classCount_;
     }
     wildCellsScratch_.assign(std::max<size_t>(reels, 1), 0);
+    wildWeight_.assign(symbols, 0);
+    for (size_t sym = 0; sym < symbols; ++sym) {
+        wildWeight_[sym] = static_cast<uint8_t>(((symbolClass_[sym] & kWild) ? 1 : 0) + ((symbolClass_[sym] & kWildScatter) ? 1 : 0));
+    }
 
     // Pays by count: row reels - n of the paytable holds the pay of n symbols.
     paySymbols_ = static_cast<int64_t>(symbols);

@@ -403,6 +403,7 @@ private:
     std::vector<int32_t> scatterSlotOf_;  // per symbol: its position in scatterSet_, or -1
     std::vector<int64_t> wildList_, wildScatterList_;
     bool wildsIndexable_ = false;  // every wild of either kind is a symbol of the game
+    std::vector<uint8_t> wildWeight_;  // per symbol: 1 for each wild kind it belongs to
     std::vector<int32_t> wildCellsScratch_;  // per reel, wild cells of the screen being evaluated
     // Payline candidates: per screen cell (reel * rows + row) the lines through it, as bits in
     // lineWords_ words (0 words: the lines do not fit the screen, or there are too many of them).

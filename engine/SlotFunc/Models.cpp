@@ -22,6 +22,28 @@ void SymbolsAllLines::reset(size_t reels, size_t rows) {
     for (auto& reel : symbolsLineInsideReels) reel.assign(rows, -1);
 }
 
+void SymbolsAllLines::resetMarked(size_t reels, size_t rows, size_t marked) {
+    if (symbolsLineInsideReels.size() != reels) {
+        reset(reels, rows);
+        return;
+    }
+    hasWinningLine = false;
+    containsWild = false;
+    totalRowsContainingTheCurrentSymbol = 0;
+    symbolWaysExistsInReels = 0;
+    currentSymbolNumberOfWays = 0;
+    currentSymbolLargestSingleLineLength = 0;
+    symbolsInsideReelsCount.clear();
+    for (size_t r = 0; r < marked && r < reels; ++r) {
+        std::vector<int64_t>& reel = symbolsLineInsideReels[r];
+        if (reel.size() == rows) {
+            std::fill(reel.begin(), reel.end(), -1);
+        } else {
+            reel.assign(rows, -1);
+        }
+    }
+}
+
 void SymbolsAllLinesMap::prepare(size_t symbols, size_t reels, size_t rows) {
     pool_.assign(symbols, SymbolsAllLines{});
     for (auto& record : pool_) {
@@ -29,6 +51,7 @@ void SymbolsAllLinesMap::prepare(size_t symbols, size_t reels, size_t rows) {
         record.reset(reels, rows);
     }
     inMap_.assign(symbols, 0);
+    marked_.assign(symbols, 0);
     order_.clear();
     order_.reserve(symbols);
     reels_ = reels;
@@ -46,7 +69,8 @@ SymbolsAllLines& SymbolsAllLinesMap::add(int64_t symbol) {
         inMap_[at] = 1;
         order_.push_back(symbol);
     }
-    pool_[at].reset(reels_, rows_);
+    pool_[at].resetMarked(reels_, rows_, marked_[at]);
+    marked_[at] = static_cast<uint32_t>(reels_);
     return pool_[at];
 }
 

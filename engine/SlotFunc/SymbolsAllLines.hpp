@@ -39,6 +39,8 @@ struct SymbolsAllLines {
 
     // Back to a fresh record for a screen of `reels` reels of `rows` rows, keeping the storage.
     void reset(size_t reels, size_t rows);
+    // The same for a record of that shape whose marks lie on its first `marked` reels only.
+    void resetMarked(size_t reels, size_t rows, size_t marked);
 };
 
 // Map from symbol index to its record, in candidate order (not in symbol order).
@@ -74,11 +76,15 @@ public:
     void prepare(size_t symbols, size_t reels, size_t rows);
     void clear();
     SymbolsAllLines& add(int64_t symbol);
+    // The record of `symbol` has marks on its first `reels` reels at most (add() assumes every reel),
+    // so that the next add() of it clears those only.
+    void marked(int64_t symbol, size_t reels) { marked_[static_cast<size_t>(symbol)] = static_cast<uint32_t>(reels); }
     SymbolsAllLines& record(int64_t symbol) { return pool_[static_cast<size_t>(symbol)]; }
 
 private:
     std::vector<SymbolsAllLines> pool_;
     std::vector<uint8_t> inMap_;
+    std::vector<uint32_t> marked_;  // per record, the reels that may hold a mark
     std::vector<int64_t> order_;
     size_t reels_ = 0;
     size_t rows_ = 0;

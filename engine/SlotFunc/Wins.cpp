@@ -337,36 +337,104 @@ int64_t CasinoFunc::allWaysWin(const View& v, GameStatisticsList& statistics, bo
     }
 
     const auto reelCount = static_cast<int32_t>(reels);
-    for (int64_t k : allLinesMap_.keys()) {
-        SymbolsAllLines& record = allLinesMap_.record(k);
-        for (int32_t r = 0; r < reelCount; ++r) {
-            const std::vector<int64_t>& cells = v[static_cast<size_t>(r)];
-            int32_t wilds = 0;
-            for (int64_t w : wildList_) wilds += itemExistsInArray(r, cells, w, record);
-            for (int64_t w : wildScatterList_) wilds += itemExistsInArray(r, cells, w, record);
-            if (wilds > 0) record.containsWild = true;
-            if (wilds == 0 && std::find(cells.begin(), cells.end(), k) == cells.end()) {
-                if (everySymbol) continue;
-                record.currentSymbolLargestSingleLineLength = r;
-                record.hasWinningLine = pay(r, k) > 0;
-                break;
+    if (wildsIndexable_) {
+        // The wild cells of every reel once (a cell of both wild kinds counts twice, as it does
+        // when each kind's list is counted in turn), then each candidate's walk.
+        int32_t* const wildCells = wildCellsScratch_.data();
+        const uint8_t* const weights = wildWeight_.data();
+        const auto known = static_cast<uint64_t>(classCount_);
+        const auto wildWeight = [weights, known](int64_t cell) -> int32_t {
+            return static_cast<uint64_t>(cell) < known ? weights[static_cast<size_t>(cell)] : 0;
+        };
+        for (size_t r = 0; r < reels; ++r) {
+            int32_t n = 0;
+            for (int64_t cell : v[r]) n += wildWeight(cell);
+            wildCells[r] = n;
+        }
+        for (int64_t k : allLinesMap_.keys()) {
+            SymbolsAllLines& record = allLinesMap_.record(k);
+            auto& marks = record.symbolsLineInsideReels;
+            size_t markedReels = 0;
+            for (int32_t r = 0; r < reelCount; ++r) {
+                const auto reel = static_cast<size_t>(r);
+                const std::vector<int64_t>& cells = v[reel];
+                const size_t rows = cells.size();
+                const int32_t wilds = wildCells[reel];
+                std::vector<int64_t>* reelMarks = reel < marks.size() ? &marks[reel] : nullptr;
+                const size_t markRows = reelMarks ? std::min(rows, reelMarks->size()) : 0;
+                if (wilds > 0) {
+                    record.containsWild = true;
+                    for (size_t j = 0; j < markRows; ++j) {
+                        if (wildWeight(cells[j]) > 0) (*reelMarks)[j] = 1;
+                    }
+                    markedReels = reel + 1;
+                }
+                int32_t own = 0;
+                for (int64_t cell : cells) own += cell == k;
+                if (wilds == 0 && own == 0) {
+                    if (everySymbol) continue;
+                    record.currentSymbolLargestSingleLineLength = r;
+                    record.hasWinningLine = pay(r, k) > 0;
+                    break;
+                }
+                if (own > 0) {
+                    for (size_t j = 0; j < markRows; ++j) {
+                        if (cells[j] == k) (*reelMarks)[j] = 1;
+                    }
+                    markedReels = reel + 1;
+                }
+                const int32_t n = wilds + own;
+                if (r == 0 && record.symbolWaysExistsInReels == 0) {
+                    record.symbolWaysExistsInReels = n;
+                } else {
+                    // Saturates instead of overflowing on screens with very many ways.
+                    const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
+                    record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
+                }
+                ++record.totalRowsContainingTheCurrentSymbol;
+                record.symbolsInsideReelsCount.push_back(n);
+                if (everySymbol) {
+                    ++record.currentSymbolLargestSingleLineLength;
+                    record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
+                } else if (r == reelCount - 1) {
+                    record.currentSymbolLargestSingleLineLength = reelCount;
+                    record.hasWinningLine = pay(reelCount, k) > 0;
+                }
             }
-            const int32_t n = wilds + itemExistsInArray(r, cells, k, record);
-            if (r == 0 && record.symbolWaysExistsInReels == 0) {
-                record.symbolWaysExistsInReels = n;
-            } else {
-                // Saturates instead of overflowing on screens with very many ways.
-                const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
-                record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
-            }
-            ++record.totalRowsContainingTheCurrentSymbol;
-            record.symbolsInsideReelsCount.push_back(n);
-            if (everySymbol) {
-                ++record.currentSymbolLargestSingleLineLength;
-                record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
-            } else if (r == reelCount - 1) {
-                record.currentSymbolLargestSingleLineLength = reelCount;
-                record.hasWinningLine = pay(reelCount, k) > 0;
+            allLinesMap_.marked(k, markedReels);
+        }
+    } else {
+        for (int64_t k : allLinesMap_.keys()) {
+            SymbolsAllLines& record = allLinesMap_.record(k);
+            for (int32_t r = 0; r < reelCount; ++r) {
+                const std::vector<int64_t>& cells = v[static_cast<size_t>(r)];
+                int32_t wilds = 0;
+                for (int64_t w : wildList_) wilds += itemExistsInArray(r, cells, w, record);
+                for (int64_t w : wildScatterList_) wilds += itemExistsInArray(r, cells, w, record);
+                if (wilds > 0) record.containsWild = true;
+                if (wilds == 0 && std::find(cells.begin(), cells.end(), k) == cells.end()) {
+                    if (everySymbol) continue;
+                    record.currentSymbolLargestSingleLineLength = r;
+                    record.hasWinningLine = pay(r, k) > 0;
+                    break;
+                }
+                const int32_t n = wilds + itemExistsInArray(r, cells, k, record);
+                if (r == 0 && record.symbolWaysExistsInReels == 0) {
+                    record.symbolWaysExistsInReels = n;
+                } else {
+                    // Saturates instead of overflowing on screens with very many ways.
+                    const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
+                    record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
+                }
+                ++record.totalRowsContainingTheCurrentSymbol;
+                record.symbolsInsideReelsCount.push_back(n);
+                if (everySymbol) {
+                    ++record.currentSymbolLargestSingleLineLength;
+                    record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
+                } else if (r == reelCount - 1) {
+                    record.currentSymbolLargestSingleLineLength = reelCount;
+                    record.hasWinningLine = pay(reelCount, k) > 0;
+                }
             }
         }
     }
