@@ -30,7 +30,8 @@ std::vector<ShapingClass> shapingClasses(const SlotFunc::CasinoFunc& engine);
 
 struct ExactSums {
     __int128 weightedWin = 0;  // sum of weight x base-game win, in coins
-    int64_t evaluations = 0;
+    int64_t evaluations = 0;   // games played through the engine
+    int64_t covered = 0;       // stop combinations x shaping classes they stand for
 };
 
 struct ExactResult {
@@ -44,10 +45,13 @@ struct ExactResult {
 
 // Plays this process's share (tasks with index mod parts == part) of the enumeration on
 // `threads` engines set up from `settings` with `seed` (so the strip tools give the strips of the
-// Monte-Carlo run). `done` (optional) counts evaluations as they are made.
+// Monte-Carlo run). `done` (optional) counts the combinations covered as they are played.
+// With `groupWindows`, stops of a reel that show the same window (after shaping, given the stop
+// of the reel before) are played once with their summed weight: the same sums, fewer games.
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
-                            int64_t part, int64_t parts, std::atomic<int64_t>* done);
-// Evaluations the whole enumeration makes for an engine set up with the game.
+                            int64_t part, int64_t parts, std::atomic<int64_t>* done, bool groupWindows = true);
+// Stop combinations x shaping classes the whole enumeration covers for an engine set up with the
+// game.
 int64_t exactEvaluations(const SlotFunc::CasinoFunc& engine);
 // The result of the sums of every process.
 ExactResult exactResult(const SlotFunc::CasinoFunc& engine, const ExactSums& sums, double seconds);

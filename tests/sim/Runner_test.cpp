@@ -159,9 +159,16 @@ TEST(Exact, SameSumsForAnyThreadCountAndPartition) {
     const auto other = orv::sim::enumerateBaseGame(s, 1, 2, 1, 2, nullptr);
     halves.weightedWin += other.weightedWin;
     halves.evaluations += other.evaluations;
+    halves.covered += other.covered;
     EXPECT_TRUE(one.weightedWin == four.weightedWin);
     EXPECT_TRUE(one.weightedWin == halves.weightedWin);
-    EXPECT_EQ(one.evaluations, 9 * 9 * 9 * 5);  // three strips of 9, five shaping classes
+    EXPECT_EQ(one.covered, 9 * 9 * 9 * 5);  // three strips of 9, five shaping classes
+    EXPECT_EQ(halves.covered, one.covered);
+    // Stops that show the same shaped window are played once, for the same sums.
+    const auto every = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, false);
+    EXPECT_TRUE(every.weightedWin == one.weightedWin);
+    EXPECT_EQ(every.evaluations, 9 * 9 * 9 * 5);
+    EXPECT_LT(one.evaluations, every.evaluations);
 }
 
 // The exact figure against a Monte-Carlo run, with and without outcome shaping.
