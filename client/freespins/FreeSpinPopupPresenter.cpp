@@ -25,6 +25,14 @@ void FreeSpinPopupPresenter::OnSlotDataChange(HandleSlotData& handleSlotData) {
   if (!freespins::isFreeSpinGame(game_) || !handleSlotData.slotDataModel) return;
   const HandleSlotDataModel& model = *handleSlotData.slotDataModel;
   if (!model.lastReelAnimationEnded) return;
+  const Opening opening = model.showFreeSpinsDialog         ? Opening::Triggered
+                          : model.showExtraFreeSpinsDialog ? Opening::Extra
+                          : model.isLastFreeSpin           ? Opening::Last
+                                                           : Opening::None;
+  if (opening == Opening::None) return;
+  if (opening == opened_ && openedFor_.lock() == handleSlotData.slotDataModel) return;
+  opened_ = opening;
+  openedFor_ = handleSlotData.slotDataModel;
   if (model.showFreeSpinsDialog) {
     SlotUICallbacks::SetOnFreeSpinsTriggered([this](const SymbolImages& images) { OnFreeSpinsTriggered(images); },
                                              model.symbolImagesLoad);

@@ -7,9 +7,13 @@
 // Slot_OnLastFreeSpin with this presenter's OnFreeSpinsTriggered / OnExtraFreeSpinsTriggered /
 // OnLastFreeSpin as the callback; the slot screen invokes it while the event is raised, so the
 // presenter must outlive only that call. Games without free-spin pop-ups show nothing.
+// Slot_OnSlotDataChange comes more than once per spin (a big-win dialog raises it when it closes,
+// then the level check again): each opening is raised once per spin's model, so the series end
+// (Slot_OnLastFreeSpin, which moves the bet) happens once.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "freespins/FreeSpinsGame.hpp"
 #include "rt/ObjectId.hpp"
@@ -40,7 +44,12 @@ class FreeSpinPopupPresenter {
   // The three openings without the symbol choice.
   void showInfo(const std::string& text);
 
+  enum class Opening { None, Triggered, Extra, Last };
+
   FreeSpinsGame game_;
   rt::World* world_;
   rt::ObjectId popup_;
+  // The model (one per spin) and opening raised last.
+  std::weak_ptr<const HandleSlotDataModel> openedFor_;
+  Opening opened_ = Opening::None;
 };

@@ -480,8 +480,13 @@ void ReelsGenerationHelper::spinAnimationHasEnded(bool showLines, bool enableCom
     model->spinData = casinoFunc->getSpinData();
     SlotEventData::isAnimationComplete = !animateCurrentFreeSpin && !animateCurrentSpin;
     const SlotUICallbacks::Action callback = [id = gameObject().id(), w = &world()] {
-        if (rt::GameObject* o = w->get(id))
-            if (auto* self = o->getComponent<ReelsGenerationHelper>()) self->onSpinAnimationEndCallback();
+        rt::GameObject* o = w->get(id);
+        ReelsGenerationHelper* self = o ? o->getComponent<ReelsGenerationHelper>() : nullptr;
+        if (self == nullptr) return;
+        self->afterSpinEndDelivered([id, w] {
+            if (rt::GameObject* me = w->get(id))
+                if (auto* b = me->getComponent<ReelsGenerationHelper>()) b->onSpinAnimationEndCallback();
+        });
     };
     // The reply may be replaced while the end is delivered: keep this spin's.
     const std::shared_ptr<SpinResponse> reply = currentResponse;
@@ -491,6 +496,18 @@ void ReelsGenerationHelper::spinAnimationHasEnded(bool showLines, bool enableCom
                                   casinoFunc->getTotalFreeSpinsWonMoeny(), showLines, enableComponents, showAll, callback,
                                   reply.get());
     spinEndsBeingRaised_.pop_back();
+    if (!spinEndsBeingRaised_.empty()) return;
+    // A step may raise the next spin end (and queue steps of its own, run by that delivery).
+    while (!afterSpinEnd_.empty()) {
+        std::function<void()> step = std::move(afterSpinEnd_.front());
+        afterSpinEnd_.erase(afterSpinEnd_.begin());
+        step();
+    }
+}
+
+void ReelsGenerationHelper::afterSpinEndDelivered(std::function<void()> step) {
+    if (spinEndsBeingRaised_.empty()) return step();
+    afterSpinEnd_.push_back(std::move(step));
 }
 
 void ReelsGenerationHelper::endOfSpinAnimationFallback(const char* what) {
@@ -560,8 +577,7 @@ void ReelsGenerationHelper::OnCloverSymbolAnimationEnd() {
 
 void ReelsGenerationHelper::OnSpinEnd(const std::shared_ptr<HandleSlotDataModel>& model, bool showLines,
                                       const SpinResponse* reply) {
-    // A spin end raised here is judged by the flags it was raised with: a nested end (an animation
-    // that completed at once) has already cleared them in the shared model.
+    // A spin end raised here is judged by the flags it was raised with.
     const bool animationPending = !spinEndsBeingRaised_.empty()
                                       ? spinEndsBeingRaised_.back()
                                       : model && (model->animateCurrentFreeSpin || model->animateCurrentSpin);

@@ -182,11 +182,18 @@ private:
 
     std::optional<FreeSpinsSeries> series_;
     ReelsFreeSpinsView reelView_{*this};
+    // Runs `step` now, or, while a Slot_OnSpinEnd raised here is being delivered, right after the
+    // delivery returns (in order).
+    void afterSpinEndDelivered(std::function<void()> step);
+
     // Whether each Slot_OnSpinEnd raised here and still being delivered had an end-of-spin
-    // animation pending when it was raised (innermost last). An animation that completes at once
-    // raises the next spin end from inside the previous one, after which the shared model no
-    // longer tells the two apart.
+    // animation pending when it was raised (innermost last).
     std::vector<bool> spinEndsBeingRaised_;
+    // What the end-of-spin callback asked for during a delivery: the end-of-spin animation and the
+    // spin end it raises. Run only once every handler has seen the current spin end, since an
+    // animation that completes at once would otherwise raise the next spin end from inside it and
+    // change the shared model under the handlers still to come.
+    std::vector<std::function<void()>> afterSpinEnd_;
     SlotUICallbacks::OnSpinBeforeApiRequestCallback pendingCallback_;
     rt::RoutineHandle spinRoutine_;
     rt::ConnectionBag connections_;  // last: released first

@@ -175,8 +175,22 @@ TEST_F(FreeSpinPopupTest, SlotDataChangeOpensOnlyAfterTheLastReelAndByPriority) 
   EXPECT_EQ(text(p), "15 Extra free spins");
   model.showExtraFreeSpinsDialog = false;
   model.totalFreeSpinsMoneyWon = 98765;
+  int lastOpenings = 0;
+  auto counter = SlotUICallbacks::Slot_OnLastFreeSpin.connect(
+      [&](const SlotUICallbacks::OnLastFreeSpinCallback&, HandleSlotData&) { ++lastOpenings; });
   presenter.OnSlotDataChange(holder);
   EXPECT_EQ(text(p), "You have won : 98,765");
+  // Announced again for the same spin (a big-win dialog closed, then the level check): the series
+  // end is not raised again; the next spin's model opens it anew.
+  presenter.OnSlotDataChange(holder);
+  EXPECT_EQ(lastOpenings, 1);
+  const auto thisSpin = holder.slotDataModel;
+  holder.resetSlotData();
+  holder.slotDataModel->lastReelAnimationEnded = holder.slotDataModel->isLastFreeSpin = true;
+  presenter.OnSlotDataChange(holder);
+  EXPECT_EQ(lastOpenings, 2);
+  counter = {};
+  holder.slotDataModel = thisSpin;
 
   // A game without free spins shows nothing.
   FreeSpinPopupPresenter none(G::ZenithFlame, engine.world(), p.id());

@@ -102,8 +102,8 @@ TEST_P(AutoPlay, EveryWinIsTheEnginesAndTheBalanceIsTheServers) {
 }
 
 // JadeCodex pays lines, OmnipathFruits all ways, SunGaze all ways on a pyramid; the last two are
-// locked below levels 6 and 8, which one paid spin of 30,000 reaches. SunGaze's free games miscount
-// auto-play (PyramidSeries below), so its spins are pressed one by one.
+// locked below levels 6 and 8, which one paid spin of 30,000 reaches. SunGaze's spins are pressed
+// one by one; its auto-play is PyramidSeries below.
 INSTANTIATE_TEST_SUITE_P(ThreeKinds, AutoPlay,
                          ::testing::Values(Title{"JadeCodex", 1, 100, 7, 0, false},
                                            Title{"OmnipathFruits", 8, 100, 7, 30000, false},
@@ -112,11 +112,10 @@ INSTANTIATE_TEST_SUITE_P(ThreeKinds, AutoPlay,
 
 class PyramidSeries : public SlotSession {};
 
-// Fault: a SunGaze free game's end-of-spin animation completes at once and announces the spin end a
-// second time from inside the first Slot_OnSpinEnd; the handlers after the slot screen's then see
-// the second announcement's model: auto-play counts the spin twice (188 of 200 played) and the
-// series end moves the bet two steps instead of one.
-TEST_F(PyramidSeries, DISABLED_AutoPlayPlaysEverySpinAndTheSeriesEndMovesTheBetOneStep) {
+// A SunGaze free game's end-of-spin animation completes at once and its spin end follows the first
+// one: every handler sees each announcement once, with its own model, so auto-play counts each spin
+// once and a series end moves the bet one step.
+TEST_F(PyramidSeries, AutoPlayPlaysEverySpinAndTheSeriesEndMovesTheBetOneStep) {
   ServerProcess server("pyramid-series", slotit::freePort());
   ASSERT_TRUE(server.start()) << server.logText();
   ASSERT_TRUE(signIn(server)) << server.logText();
