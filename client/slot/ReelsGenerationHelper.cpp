@@ -345,7 +345,12 @@ void ReelsGenerationHelper::onCurrentBetChange(const Callback& callback) {
 void ReelsGenerationHelper::beforeSpinApiRequestClick(const SlotUICallbacks::OnSpinBeforeApiRequestCallback& callback,
                                                       bool buyFreeSpins) {
     if (HandleSlotData* h = slotData()) h->resetSlotData();
-    if (reelsWrapperComponent) reelsWrapperComponent->beforeRequestFakeSpin = true;
+    if (reelsWrapperComponent) {
+        reelsWrapperComponent->beforeRequestFakeSpin = true;
+        reelsWrapperComponent->awaitingSpinReply = true;
+    }
+    // The previous spin's reply must never end this one.
+    currentResponse.reset();
     pendingCallback_ = callback;
     if (spinRoutine_.valid()) stopRoutine(spinRoutine_);
     spinRoutine_ = startRoutine(onSpinClickEvents(buyFreeSpins));
@@ -443,7 +448,10 @@ void ReelsGenerationHelper::onSpinButtonClick(SlotState::State previousState, Sl
     }
     if (previousState == SlotState::State::Idle && currentState == SlotState::State::Spinning) {
         currentResponse = reply ? std::make_shared<SpinResponse>(*reply) : nullptr;
-        if (reelsWrapperComponent) reelsWrapperComponent->beforeRequestFakeSpin = false;
+        if (reelsWrapperComponent) {
+            reelsWrapperComponent->beforeRequestFakeSpin = false;
+            if (reply) reelsWrapperComponent->awaitingSpinReply = false;
+        }
     }
 }
 

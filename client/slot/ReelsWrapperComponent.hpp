@@ -24,6 +24,10 @@ public:
     bool resetDim = false;
     std::int32_t lastCurrentReelIndex = -1;
     bool beforeRequestFakeSpin = false;
+    // From a spin request until that spin's reply is handed over (Slot_OnSpinClick(Idle, Spinning,
+    // reply)): the reels keep their waiting spin, and a stop press lands nothing. A failed report
+    // never hands one over, so its spin neither stops nor ends.
+    bool awaitingSpinReply = false;
     rt::ObjectId reelsTriggerAnimationObject;
     std::int32_t rows = 3;
     std::int32_t reels = 5;

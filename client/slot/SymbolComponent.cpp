@@ -65,6 +65,10 @@ std::int32_t SymbolComponent::rowsOfWrapper() const { return reelsWrapperCompone
 
 float SymbolComponent::speed() const { return reelComponent ? reelComponent->reelSpeed : 2000.0f; }
 
+bool SymbolComponent::awaitingSpinReply() const {
+    return reelsWrapperComponent != nullptr && reelsWrapperComponent->awaitingSpinReply;
+}
+
 bool SymbolComponent::isWaitingToStart() const { return afterLoadSymbol || waitRoutine_.valid(); }
 
 // ---- a new outcome ----
@@ -183,7 +187,7 @@ bool SymbolComponent::highestAboveLowest() {
 }
 
 bool SymbolComponent::typeOfSpinCheck() {
-    if (Api::spinClicked) return false;
+    if (Api::spinClicked || awaitingSpinReply()) return false;
     if (afterLoadSymbol) {
         afterLoadSymbol = false;
         const std::int32_t reel = GlobalcurrentReelIndex < 0 ? 0 : GlobalcurrentReelIndex;
@@ -319,8 +323,12 @@ void SymbolComponent::onForceStop() {
     reelStopped();
 }
 
-void SymbolComponent::onSpinButtonClick(SlotState::State previousState, SlotState::State currentState, const SpinResponse*) {
+void SymbolComponent::onSpinButtonClick(SlotState::State previousState, SlotState::State currentState,
+                                        const SpinResponse* reply) {
     if (Api::spinClicked) return;
+    const bool replyHandedOver =
+        previousState == SlotState::State::Idle && currentState == SlotState::State::Spinning && reply != nullptr;
+    if (awaitingSpinReply() && !replyHandedOver) return;
     moveUp = false;
     if (previousState == SlotState::State::Spinning && currentState == SlotState::State::Stop) {
         onForceStop();

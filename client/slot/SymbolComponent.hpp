@@ -93,6 +93,8 @@ public:
     // The row of the window this symbol shows (0 = top); meaningful for a nextVisibleSymbol.
     std::int32_t outcomeRow() const;
     bool isWaitingToStart() const;
+    // The spin's reply is not handed over yet (ReelsWrapperComponent::awaitingSpinReply).
+    bool awaitingSpinReply() const;
 
 protected:
     void awake() override;

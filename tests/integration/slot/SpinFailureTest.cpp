@@ -109,10 +109,10 @@ TEST_F(SpinFailure, ServerGoneWhileTheReportIsPendingShowsOneDialogAndBooksNothi
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
 }
 
-// Fault: once the failure has cleared Api::spinClicked the reels run out and the reel builder
-// announces Slot_OnSpinEnd for the unbooked outcome with the previous spin's reply (its win text,
-// its booking, its level check again); a stop press then starts a new spin.
-TEST_F(SpinFailure, DISABLED_AfterAFailedReportTheReelsKeepTheirWaitingSpinAndNothingIsBookedAgain) {
+// The failure clears Api::spinClicked, but no reply of this spin was handed over: the reels neither
+// run out nor announce a spin end (which would carry the previous spin's reply: its win text, its
+// booking, its level check again), and a stop press neither ends the spin nor starts a new one.
+TEST_F(SpinFailure, AfterAFailedReportTheReelsKeepTheirWaitingSpinAndNothingIsBookedAgain) {
   ServerProcess server("waiting", slotit::freePort());
   ASSERT_TRUE(server.start()) << server.logText();
   ASSERT_TRUE(signIn(server));
@@ -127,7 +127,7 @@ TEST_F(SpinFailure, DISABLED_AfterAFailedReportTheReelsKeepTheirWaitingSpinAndNo
   watch(a);
   failTheNextReport(server);
   expectWaitingSpin(a, money, 3);
-  // A stop press (as the spin controls pass it on) lands the reels but ends nothing.
+  // A stop press (as the spin controls pass it on) ends nothing.
   UISlotEvents::onSpin(false);
   expectWaitingSpin(a, money, 3);
   EXPECT_EQ(http.spins.size(), 2u);
