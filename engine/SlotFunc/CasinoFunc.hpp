@@ -206,9 +206,17 @@ public:
     void spin(const Table& reels, std::vector<int32_t>& stops, int32_t iStart);
     void clear(Winners& winners);
     // The view evaluation sees: `original` itself, or a scratch copy with blanked cells.
-    const View& getViewWithoutCells(const View& original);
+    const View& getViewWithoutCells(const View& original) {
+        return reelsAreNotPerfect ? viewWithBlankedCells(original) : original;
+    }
     // The Cinderline titles' expanding wilds on a scratch copy; other titles get `original`.
-    const View& getViewWithSymbolModifications(const View& original);
+    const View& getViewWithSymbolModifications(const View& original) {
+        if (cinderline | cinderlineRunestones | cinderlineTallreach | cinderlineTallreachTrident) {
+            return viewWithExpandedWilds(original);
+        }
+        spinData.spinContainsSpecialSymbol = false;
+        return original;
+    }
     void singleBaseGame();
     void startFreeGamesSpin();
     void singleFreeGame();
@@ -313,6 +321,8 @@ private:
     void loadGameStructure(Loaded& staged, const CasinoSettings& settings, bool debug);
     void commit(Loaded& staged);
     void rebuildCaches();
+    const View& viewWithBlankedCells(const View& original);
+    const View& viewWithExpandedWilds(const View& original);
     std::unique_ptr<helper::Random> freshPlatformRandom();
     std::vector<int32_t>& nextWinnersList();
     void bookBaseGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win,

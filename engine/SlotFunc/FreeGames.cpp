@@ -22,7 +22,24 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
     scatterCounts_.resize(slots, 0);
     const int32_t* const slotOf = scatterSlotOf_.data();
     const auto known = static_cast<uint64_t>(classCount_);
-    for (size_t r = 0; r < v.size(); ++r) {
+    const size_t screenReels = v.size();
+    const bool counted = slots == 1 && static_cast<uint64_t>(scatterSet_[0]) < known;
+    if (counted) {
+        // One scatter symbol (the usual game): count each reel without a branch per cell.
+        const int64_t s = scatterSet_[0];
+        std::vector<int64_t>& list = *scatterListOf_[0];
+        int64_t count = 0;
+        for (size_t r = 0; r < screenReels; ++r) {
+            const int64_t* const cells = v[r].data();
+            const size_t rows = v[r].size();
+            int64_t n = 0;
+            for (size_t k = 0; k < rows; ++k) n += cells[k] == s;
+            for (int64_t i = 0; i < n; ++i) list.push_back(static_cast<int64_t>(r));
+            count += n;
+        }
+        scatterCounts_[0] = count;
+    }
+    for (size_t r = 0; !counted && r < screenReels; ++r) {
         const int64_t* const cells = v[r].data();
         const size_t rows = v[r].size();
         for (size_t k = 0; k < rows; ++k) {

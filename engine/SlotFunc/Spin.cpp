@@ -181,8 +181,7 @@ void CasinoFunc::resetWinners() {
     winnersMarked_ = false;
 }
 
-const View& CasinoFunc::getViewWithoutCells(const View& original) {
-    if (!reelsAreNotPerfect) return original;
+const View& CasinoFunc::viewWithBlankedCells(const View& original) {
     copyView(noCellsScratch_, original);
     if (sunGaze || sunGazeTwo) {
         // The outer reels of these screens are narrower at the top.
@@ -194,7 +193,7 @@ const View& CasinoFunc::getViewWithoutCells(const View& original) {
     return noCellsScratch_;
 }
 
-const View& CasinoFunc::getViewWithSymbolModifications(const View& original) {
+const View& CasinoFunc::viewWithExpandedWilds(const View& original) {
     spinData.spinContainsSpecialSymbol = false;
     const bool lineWilds = cinderline || cinderlineRunestones;
     const bool blockWilds = cinderlineTallreach || cinderlineTallreachTrident;
@@ -281,7 +280,7 @@ void CasinoFunc::singleBaseGame() {
     if (fateAndFeralWilds) fateAndFeralSubstitution(view);
     if (volleyFlash) volleyFlashSubstitution(view);
 
-    for (auto& entry : scatterPositions) entry.second.clear();
+    // scatterWin below starts the scatter lists afresh.
     statistics_.clear();
     zeroRows(scatterTable_, scatterSet_.size());
     zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());

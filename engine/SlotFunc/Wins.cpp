@@ -143,13 +143,14 @@ int64_t CasinoFunc::paylinesWinByMasks(const int64_t* const* column, GameStatist
             const int32_t* line = lines[i].data();
             const int64_t s = column[0][line[0]];
             size_t run = 0;
-            bool going = true;
-            bool anySubstituted = false;
+            uint64_t going = 1;
+            uint64_t anySubstituted = 0;
+            const uint64_t substitutionBit = substitution ? 1 : 0;
             for (size_t r = 0; r < reels; ++r) {
                 const int64_t cell = column[r][line[r]];
-                const bool substituted = substitution && substitutes(cell) != 0;
-                anySubstituted = anySubstituted || substituted;
-                going = going && (cell == s || substituted);
+                const uint64_t substituted = substitutes(cell) & substitutionBit;
+                anySubstituted |= substituted;
+                going &= static_cast<uint64_t>(cell == s) | substituted;
                 run += going;
             }
             const int64_t multiplier = anySubstituted ? int64_t{wildInLineMultiplier} : 1;
