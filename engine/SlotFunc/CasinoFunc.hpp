@@ -378,7 +378,7 @@ private:
     // The payline evaluation by line masks (see Wins.cpp), kWords words of line bits per mask.
     template <size_t kWords>
     int64_t paylinesWinByMasks(const int64_t* const* column, GameStatisticsList& statistics);
-    bool paylineMasksApply(const View& v, size_t reels, const GameStatisticsList& statistics, bool bothWays) const;
+    bool paylineMasksApply(bool screenFits, const GameStatisticsList& statistics, bool bothWays) const;
     void markWinner(size_t reel, size_t row) {
         winners[reel][row] = true;
         if (markedCount_ < markedCells_.size()) {

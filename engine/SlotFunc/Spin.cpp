@@ -139,17 +139,12 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
                 p = stop % length;
                 if (p < 0) p += length;
             }
-            if (static_cast<size_t>(length - p) >= rows) {
-                for (size_t k = 0; k < rows; ++k) {
-                    cells[k] = symbols[static_cast<size_t>(p) + k];
-                    positions[k] = p + static_cast<int32_t>(k);
-                }
-            } else {
-                for (size_t k = 0; k < rows; ++k) {
-                    cells[k] = symbols[static_cast<size_t>(p)];
-                    positions[k] = p;
-                    if (++p == length) p = 0;
-                }
+            // Wrapping without a branch: whether a window wraps is as random as its stop.
+            for (size_t k = 0; k < rows; ++k) {
+                cells[k] = symbols[static_cast<size_t>(p)];
+                positions[k] = p;
+                const int32_t next = p + 1;
+                p = next == length ? 0 : next;
             }
         }
         if (shaping && r >= 1) shapeReel(static_cast<int32_t>(r), target, draw, strip);

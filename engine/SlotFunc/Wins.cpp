@@ -40,17 +40,11 @@ int64_t CasinoFunc::paylineWin(const int64_t* const* column, size_t reels, size_
 // evaluated. Lines led by a scatter are never evaluated; lines led by anything else go through
 // evaluateLine. The result is that of evaluating every line whenever lines paying nothing leave
 // nothing behind (paylineMasksApply).
-bool CasinoFunc::paylineMasksApply(const View& v, size_t reels, const GameStatisticsList& statistics,
-                                   bool bothWays) const {
-    if (lineWords_ == 0 || bothWays || reels != static_cast<size_t>(numberOfReels)) return false;
-    const auto rows = static_cast<size_t>(numberOfRows);
-    for (size_t r = 0; r < reels; ++r) {
-        if (v[r].size() != rows) return false;
-    }
+bool CasinoFunc::paylineMasksApply(bool screenFits, const GameStatisticsList& statistics, bool bothWays) const {
     // A fresh list that drops entries paying nothing; every win positive and representable.
     int64_t largest = 0;
-    return statistics.empty() && !statistics.keepZeroWins() && paysNonNegative_ && singleLineBet >= 1 &&
-           wildInLineMultiplier >= 1 &&
+    return screenFits && lineWords_ != 0 && !bothWays && statistics.empty() && !statistics.keepZeroWins() &&
+           paysNonNegative_ && singleLineBet >= 1 && wildInLineMultiplier >= 1 &&
            !__builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) &&
            !__builtin_mul_overflow(largest, maxPay_, &largest);
 }
@@ -116,9 +110,12 @@ int64_t CasinoFunc::paylinesWinByMasks(const int64_t* const* column, GameStatist
         if (needed == 0 || needed > reels) continue;
         uint64_t reaching[kWords];
         for (size_t w = 0; w < kWords; ++w) reaching[w] = bits[w];
-        for (size_t r = 1; r < needed; ++r) {
+        // Over every reel the masks were built for, the ones past `needed` counting as all lines:
+        // the loop's length is the game's, not the symbol's.
+        for (size_t r = 1; r < reach; ++r) {
             const uint64_t* reelShows = shows + (r * slots + static_cast<size_t>(s)) * kWords;
-            for (size_t w = 0; w < kWords; ++w) reaching[w] &= reelShows[w] | substituting[r * kWords + w];
+            const uint64_t beyond = r < needed ? 0 : ~uint64_t{0};
+            for (size_t w = 0; w < kWords; ++w) reaching[w] &= reelShows[w] | substituting[r * kWords + w] | beyond;
         }
         for (size_t w = 0; w < kWords; ++w) ordinary[w] |= reaching[w];
     }
@@ -172,9 +169,15 @@ int64_t CasinoFunc::paylinesWin(const View& v, GameStatisticsList& statistics, b
     const size_t reels = std::min(static_cast<size_t>(numberOfReels), v.size());
     const bool bothWays = sparkComets || (isFreeSpin && (TwinEdgeScatterGame || TwinEdgeScatterGameAntler));
     const int64_t* column[kMaxReels];
-    for (size_t r = 0; r < reels; ++r) column[r] = v[r].data();
+    // The masks need a screen of the game's shape.
+    const auto rows = static_cast<size_t>(numberOfRows);
+    bool screenFits = reels == static_cast<size_t>(numberOfReels);
+    for (size_t r = 0; r < reels; ++r) {
+        column[r] = v[r].data();
+        screenFits &= v[r].size() == rows;
+    }
 
-    if (paylineMasksApply(v, reels, statistics, bothWays)) {
+    if (paylineMasksApply(screenFits, statistics, bothWays)) {
         switch (lineWords_) {
             case 1: return paylinesWinByMasks<1>(column, statistics);
             case 2: return paylinesWinByMasks<2>(column, statistics);
