@@ -111,13 +111,16 @@ void buildSlotUI(rt::Scene& scene) {
   autoPress.autoSpinComponent = autoObject;
 
   // ---- free-spin box ----
-  rt::GameObject& fsWrapper = image(w, "FreeSpinsWrapper", &canvasObject, {0, 228}, {560, 100},
+  // A column right of the reels: the widest reel frame (3x5) ends at x 410 and the tallest (the
+  // pyramid) leaves only 5 units under the top bar, so the box cannot sit above the reels without
+  // covering symbols. It stays between the top bar and the auto-play choices (top at y 5).
+  rt::GameObject& fsWrapper = image(w, "FreeSpinsWrapper", &canvasObject, {528, 150}, {200, 230},
                                     rt::Sprite::panel("FreeSpinsWrapper", kPanel, "FREE SPINS"));
-  text(w, "FreeSpinsNumberTitle", &fsWrapper, {-160, 2}, {180, 20}, "SPINS LEFT", 14, kDim, true);
-  rt::GameObject& fsNumber = text(w, "FreeSpinsNumber", &fsWrapper, {-160, -26}, {180, 36}, "0", 30, kGold, true);
-  text(w, "FreeSpinsTotalWinTitle", &fsWrapper, {90, 2}, {300, 20}, "TOTAL WIN", 14, kDim, true);
-  rt::GameObject& fsTotal = text(w, "FreeSpinsTotalWin", &fsWrapper, {90, -26}, {300, 36}, "0", 24, kText, true);
-  rt::GameObject& fsBet = text(w, "FreeSpinsBet", &fsWrapper, {230, -26}, {80, 36}, "", 16, kDim);
+  text(w, "FreeSpinsNumberTitle", &fsWrapper, {0, 58}, {180, 20}, "SPINS LEFT", 14, kDim, true);
+  rt::GameObject& fsNumber = text(w, "FreeSpinsNumber", &fsWrapper, {0, 26}, {180, 36}, "0", 30, kGold, true);
+  text(w, "FreeSpinsTotalWinTitle", &fsWrapper, {0, -18}, {180, 20}, "TOTAL WIN", 14, kDim, true);
+  rt::GameObject& fsTotal = text(w, "FreeSpinsTotalWin", &fsWrapper, {0, -48}, {180, 36}, "0", 22, kText, true);
+  rt::GameObject& fsBet = text(w, "FreeSpinsBet", &fsWrapper, {0, -88}, {180, 24}, "", 16, kDim);
   fsWrapper.setActive(false);
 
   // ---- dialog layers (tickets and paytable screens mount here) ----
