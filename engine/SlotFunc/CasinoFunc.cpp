@@ -500,6 +500,9 @@ void CasinoFunc::rebuildCaches() {
         if (line.size() < reels) linesFit = false;
         for (size_t r = 0; linesFit && r < reels; ++r) linesFit = line[r] >= 0 && static_cast<size_t>(line[r]) < rows;
     }
+    maskReels_ = reels;
+    maskRows_ = rows;
+    maskLines_ = lines.size();
     if (linesFit) {
         lineWords_ = (lines.size() + 63) / 64;
         linesThrough_.assign(reels * rows * lineWords_, 0);

@@ -419,6 +419,7 @@ private:
     // lineWords_ words (0 words: the lines do not fit the screen, or there are too many of them).
     std::vector<uint64_t> linesThrough_;
     size_t lineWords_ = 0;
+    size_t maskReels_ = 0, maskRows_ = 0, maskLines_ = 0;  // the shape the masks were built for
     std::vector<uint8_t> minPayCount_;  // per symbol, the fewest symbols that pay; 0 when no count does
     // Per spin: per reel and symbol (classCount_ for any other cell) the lines through a cell
     // showing it, and per reel the lines through a substituting cell.

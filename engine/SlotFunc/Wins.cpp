@@ -43,7 +43,10 @@ int64_t CasinoFunc::paylineWin(const int64_t* const* column, size_t reels, size_
 bool CasinoFunc::paylineMasksApply(bool screenFits, const GameStatisticsList& statistics, bool bothWays) const {
     // A fresh list that drops entries paying nothing; every win positive and representable.
     int64_t largest = 0;
-    return screenFits && lineWords_ != 0 && !bothWays && statistics.empty() && !statistics.keepZeroWins() &&
+    // The masks stand for the lines and screen of the last initialise().
+    const bool sameShape = static_cast<size_t>(numberOfReels) == maskReels_ &&
+                           static_cast<size_t>(numberOfRows) == maskRows_ && lines.size() == maskLines_;
+    return screenFits && sameShape && lineWords_ != 0 && !bothWays && statistics.empty() && !statistics.keepZeroWins() &&
            paysNonNegative_ && singleLineBet >= 1 && wildInLineMultiplier >= 1 &&
            !__builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) &&
            !__builtin_mul_overflow(largest, maxPay_, &largest);
