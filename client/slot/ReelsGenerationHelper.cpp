@@ -188,6 +188,7 @@ std::vector<std::vector<std::int32_t>> ReelsGenerationHelper::restoredVisiblePos
     if (UserPrefs::LoadedIsDataLoaded.get() != 1 || !UserPrefs::LoadedExtrasData.exists()) return {};
     const std::string text = UserPrefs::LoadedExtrasData.get();
     if (text.empty()) return {};
+    const SlotFunc::Table& strips = lastScreenStrips();
     std::vector<std::vector<std::int32_t>> positions;
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
@@ -200,7 +201,7 @@ std::vector<std::vector<std::int32_t>> ReelsGenerationHelper::restoredVisiblePos
     for (std::size_t r = 0; r < positions.size(); ++r) {
         auto& column = positions[r];
         std::reverse(column.begin(), column.end());  // index 0 is the bottom row
-        const auto length = r < baseGameReels.size() ? static_cast<std::int64_t>(baseGameReels[r].size()) : 0;
+        const auto length = r < strips.size() ? static_cast<std::int64_t>(strips[r].size()) : 0;
         const auto usable = [length](std::int32_t p) { return p >= 0 && p < length; };
         std::int64_t anchor = -1;
         for (std::size_t i = 0; i < column.size() && anchor < 0; ++i)
@@ -220,6 +221,13 @@ std::vector<std::vector<std::int32_t>> ReelsGenerationHelper::restoredVisiblePos
     return positions;
 }
 
+const SlotFunc::Table& ReelsGenerationHelper::lastScreenStrips() const {
+    // A series restored by preloadData() left its screen on the free-game strips it was played on.
+    if (casinoFunc != nullptr && casinoFunc->getNumberOfFreeGames() > 0 && !casinoFunc->getFreeGameReels().empty())
+        return casinoFunc->getFreeGameReels();
+    return baseGameReels;
+}
+
 void ReelsGenerationHelper::preLoadFirstVisibleSymbols() {
     setAnimatedMaterials();
     clearStartingReels();
@@ -229,13 +237,17 @@ void ReelsGenerationHelper::preLoadFirstVisibleSymbols() {
     }
     const auto fake = casinoFunc->getNumberOfRandomSymbols(numberOfFakeSymbolsToLoad);
     auto visible = casinoFunc->getNumberOfRandomSymbols(rows);
-    if (auto restored = restoredVisiblePositions(visible); !restored.empty()) visible = std::move(restored);
+    const SlotFunc::Table* visibleStrips = &baseGameReels;
+    if (auto restored = restoredVisiblePositions(visible); !restored.empty()) {
+        visible = std::move(restored);
+        visibleStrips = &lastScreenStrips();
+    }
 
     rt::GameObject* lines = linesWrapperEffects.valid() ? world().get(linesWrapperEffects) : nullptr;
     rt::GameObject* holderTemplate = lineHolderPref.valid() ? world().getEvenIfDestroyed(lineHolderPref) : nullptr;
-    const auto symbolOf = [this](std::size_t reel, std::int32_t p) -> std::int64_t {
-        if (reel >= baseGameReels.size() || p < 0 || static_cast<std::size_t>(p) >= baseGameReels[reel].size()) return -1;
-        return baseGameReels[reel][static_cast<std::size_t>(p)];
+    const auto symbolOn = [](const SlotFunc::Table& strips, std::size_t reel, std::int32_t p) -> std::int64_t {
+        if (reel >= strips.size() || p < 0 || static_cast<std::size_t>(p) >= strips[reel].size()) return -1;
+        return strips[reel][static_cast<std::size_t>(p)];
     };
     const auto imageOf = [this](std::int64_t id) -> const rt::Sprite* {
         if (id < 0 || static_cast<std::size_t>(id) >= spinSymbolImages.size()) {
@@ -254,7 +266,7 @@ void ReelsGenerationHelper::preLoadFirstVisibleSymbols() {
         }
         auto* reelComponent = reel->getComponent<ReelComponent>();
         for (std::int32_t p : visible[iReel]) {
-            const std::int64_t id = symbolOf(iReel, p);
+            const std::int64_t id = symbolOn(*visibleStrips, iReel, p);
             rt::GameObject& s = world().createObject(
                 "reelSymbol" + std::to_string(reel->childCount()) + "1", reel);
             s.addComponent<rt::RectTransform>(rt::Vec2{singleSymbolWidth, singleSymbolHeight});
@@ -296,7 +308,7 @@ void ReelsGenerationHelper::preLoadFirstVisibleSymbols() {
             auto* sc = s.getComponent<SymbolComponent>();
             handSharedValues(*sc, *reelComponent, true);
             reelComponent->reelsToTrigger = reelToTrigger;
-            const rt::Sprite* image = imageOf(symbolOf(iReel, p));
+            const rt::Sprite* image = imageOf(symbolOn(baseGameReels, iReel, p));
             ShaderAnimationControl::setInstantiateTemplate(s, image ? *image : kNoImage);
             s.setAsLastSibling();
             placeSymbol(s, static_cast<std::int32_t>(iReel));

@@ -177,6 +177,9 @@ private:
     void placeSymbol(rt::GameObject& symbol, std::int32_t iReel) const;
     void endOfSpinAnimationFallback(const char* what);
     void syncSeries();
+    // The strips a restored last screen is read on: the free-game strips while a restored series
+    // has free games left, the base-game strips otherwise.
+    const SlotFunc::Table& lastScreenStrips() const;
     FreeSpinsAnimationWrapperComponent* displayAllWrapper() const;
     FreeSpinsGameAnimations* controllerAnimations() const;
 

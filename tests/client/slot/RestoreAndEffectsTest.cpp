@@ -59,6 +59,38 @@ TEST(SlotRestore, LastScreenFromExtrasDataAndUnusableCells) {
     }
 }
 
+// A series saved during its free games comes back on the free-game strips it was played on: the
+// stored positions show the free-strip symbols, not whatever the base strips hold there.
+TEST(SlotRestore, LastScreenOfARunningSeriesReadsTheFreeStrips) {
+    SlotScreen s;
+    UserPrefs::LoadedIsDataLoaded.set(1);
+    UserPrefs::LoadedIsFreeSpin.set(1);
+    UserPrefs::LoadedIsLastFreeSpin.set(0);
+    UserPrefs::LoadedNumberOfFreeSpins.set(4);
+    UserPrefs::LoadedTotalFreeSpinsMoenyWon.set("250");
+    UserPrefs::LoadedFreeSpinsData.set("3");
+    UserPrefs::LoadedExtrasData.set("[[17,18,19],[17,18,19],[17,18,19],[17,18,19],[17,18,19]]");
+    ASSERT_TRUE(s.open(1));
+    ReelsGenerationHelper& b = *s.builder();
+    ASSERT_NE(b.casinoFunc, nullptr);
+    ASSERT_EQ(b.casinoFunc->getNumberOfFreeGames(), 4);
+    const SlotFunc::Table& freeReels = b.casinoFunc->getFreeGameReels();
+    s.engine.runFrames(2);
+    bool differsFromBase = false;
+    for (std::size_t r = 0; r < 5; ++r) {
+        const auto stack = s.byHeight(r);
+        ASSERT_GE(stack.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto p = static_cast<std::size_t>(19 - i);  // bottom row first
+            const auto id = static_cast<std::size_t>(freeReels[r][p]);
+            EXPECT_EQ(ShaderAnimationControl::imageRenderer(*stack[i])->sprite().name, b.symbolImages[id].name)
+                << "reel " << r << " cell " << i;
+            differsFromBase = differsFromBase || freeReels[r][p] != b.baseGameReels[r][p];
+        }
+    }
+    EXPECT_TRUE(differsFromBase) << "the fixture does not tell the strips apart";
+}
+
 // The line markers follow their own cell (row counted from the top) every frame.
 TEST(SlotLines, MarkersFollowTheirCells) {
     SlotScreen s;
