@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,8 +150,18 @@ class ServerProcess {
     pid_ = -1;
   }
   // SIGSTOP: the process stands still, its socket still takes connections and requests.
+  // Returns once the process has really stopped: SIGSTOP is delivered asynchronously, and on a
+  // busy machine the server could otherwise still answer the next request.
   void freeze() {
-    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGSTOP);
+    for (int i = 0; i < 2000 && processState() != 'T'; ++i) ::usleep(1000);
+  }
+  char processState() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
   }
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
