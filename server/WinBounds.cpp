@@ -16,29 +16,6 @@ constexpr Wide kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 Wide saturate(Wide v) { return std::min(v, kInt64Max); }
 
-void setFlag(SlotFunc::CasinoSettings& s, GameFlag flag) {
-    switch (flag) {
-        case GameFlag::JadeCodex: s.pJadeCodex(true); break;
-        case GameFlag::FlintSpray: s.pFlintSpray(true); break;
-        case GameFlag::ZenithFlame: s.pZenithFlame(true); break;
-        case GameFlag::MageLedger: s.pMageLedger(true); break;
-        case GameFlag::DuneDawn: s.pDuneDawn(true); break;
-        case GameFlag::RangerPlay: s.pRangerPlay(true); break;
-        case GameFlag::OmnipathFruits: s.pOmnipathFruits(true); break;
-        case GameFlag::OmnipathFruitsTwo: s.pOmnipathFruitsTwo(true); break;
-        case GameFlag::SunGaze: s.pSunGaze(true); break;
-        case GameFlag::SunGazeTwo: s.pSunGazeTwo(true); break;
-        case GameFlag::Cinderline: s.pCinderline(true); break;
-        case GameFlag::CinderlineTallreach: s.pCinderlineTallreach(true); break;
-        case GameFlag::TwinEdgeScatterGame: s.pTwinEdgeScatterGame(true); break;
-        case GameFlag::CinderlineTallreachTrident: s.pCinderlineTallreachTrident(true); break;
-        case GameFlag::CinderlineRunestones: s.pCinderlineRunestones(true); break;
-        case GameFlag::TwinEdgeScatterGameAntler: s.pTwinEdgeScatterGameAntler(true); break;
-        case GameFlag::ZenithFlame27: s.pZenithFlame27(true); break;
-        case GameFlag::RangerPlay27: s.pRangerPlay27(true); break;
-        case GameFlag::None: break;
-    }
-}
 
 Wide power(Wide base, int exponent) {
     Wide r = 1;
@@ -82,6 +59,30 @@ std::int64_t boundOf(const SlotFunc::CasinoFunc& e) {
 }
 
 }  // namespace
+
+void setFlag(SlotFunc::CasinoSettings& s, GameFlag flag) {
+    switch (flag) {
+        case GameFlag::JadeCodex: s.pJadeCodex(true); break;
+        case GameFlag::FlintSpray: s.pFlintSpray(true); break;
+        case GameFlag::ZenithFlame: s.pZenithFlame(true); break;
+        case GameFlag::MageLedger: s.pMageLedger(true); break;
+        case GameFlag::DuneDawn: s.pDuneDawn(true); break;
+        case GameFlag::RangerPlay: s.pRangerPlay(true); break;
+        case GameFlag::OmnipathFruits: s.pOmnipathFruits(true); break;
+        case GameFlag::OmnipathFruitsTwo: s.pOmnipathFruitsTwo(true); break;
+        case GameFlag::SunGaze: s.pSunGaze(true); break;
+        case GameFlag::SunGazeTwo: s.pSunGazeTwo(true); break;
+        case GameFlag::Cinderline: s.pCinderline(true); break;
+        case GameFlag::CinderlineTallreach: s.pCinderlineTallreach(true); break;
+        case GameFlag::TwinEdgeScatterGame: s.pTwinEdgeScatterGame(true); break;
+        case GameFlag::CinderlineTallreachTrident: s.pCinderlineTallreachTrident(true); break;
+        case GameFlag::CinderlineRunestones: s.pCinderlineRunestones(true); break;
+        case GameFlag::TwinEdgeScatterGameAntler: s.pTwinEdgeScatterGameAntler(true); break;
+        case GameFlag::ZenithFlame27: s.pZenithFlame27(true); break;
+        case GameFlag::RangerPlay27: s.pRangerPlay27(true); break;
+        case GameFlag::None: break;
+    }
+}
 
 WinBounds WinBounds::load(const std::string& assetsRoot) {
     WinBounds bounds;

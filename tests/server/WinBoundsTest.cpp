@@ -25,27 +25,7 @@ TEST(WinBounds, NoPlayedOutcomeExceedsItsTitlesBound) {
         s.pWildsOff(title.wildsOff);
         s.pAllLines(title.allLines);
         s.pReelsAreNotPerfect(title.reelsAreNotPerfect);
-        switch (title.flag) {
-            case GameFlag::JadeCodex: s.pJadeCodex(true); break;
-            case GameFlag::FlintSpray: s.pFlintSpray(true); break;
-            case GameFlag::ZenithFlame: s.pZenithFlame(true); break;
-            case GameFlag::MageLedger: s.pMageLedger(true); break;
-            case GameFlag::DuneDawn: s.pDuneDawn(true); break;
-            case GameFlag::RangerPlay: s.pRangerPlay(true); break;
-            case GameFlag::OmnipathFruits: s.pOmnipathFruits(true); break;
-            case GameFlag::OmnipathFruitsTwo: s.pOmnipathFruitsTwo(true); break;
-            case GameFlag::SunGaze: s.pSunGaze(true); break;
-            case GameFlag::SunGazeTwo: s.pSunGazeTwo(true); break;
-            case GameFlag::Cinderline: s.pCinderline(true); break;
-            case GameFlag::CinderlineTallreach: s.pCinderlineTallreach(true); break;
-            case GameFlag::TwinEdgeScatterGame: s.pTwinEdgeScatterGame(true); break;
-            case GameFlag::CinderlineTallreachTrident: s.pCinderlineTallreachTrident(true); break;
-            case GameFlag::CinderlineRunestones: s.pCinderlineRunestones(true); break;
-            case GameFlag::TwinEdgeScatterGameAntler: s.pTwinEdgeScatterGameAntler(true); break;
-            case GameFlag::ZenithFlame27: s.pZenithFlame27(true); break;
-            case GameFlag::RangerPlay27: s.pRangerPlay27(true); break;
-            case GameFlag::None: break;
-        }
+        setFlag(s, title.flag);
         SlotFunc::CasinoFunc engine(7);
         engine.setLogSink([](const std::string&) {});
         engine.setAssetsRoot(ORVANTA_TEST_ASSETS_DIR);
