@@ -1,36 +1,16 @@
 // The games as the free-spin presentation tells them apart, and the texts of their pop-ups.
 //
-// FreeSpinsGame carries the same values as the slot screen's game enumeration (SlotType::Name),
-// so a caller that holds one converts with a cast of the value:
-//     auto game = static_cast<FreeSpinsGame>(SlotType::value(currentSlotType));
-// This module does not include the slot screen's headers: the reel builder and the controllers
-// depend on it, never the reverse.
+// FreeSpinsGame is the slot screen's own game enumeration (SlotType::Name, kept in the slot hub
+// that both the reels and this module build on).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class FreeSpinsGame : std::int32_t {
-  JadeCodex = 0,
-  FlintSpray = 1,
-  ZenithFlame = 2,
-  MageLedger = 3,
-  DuneDawn = 4,
-  RangerPlay = 5,
-  OmnipathFruits = 6,
-  OmnipathFruitsTwo = 7,
-  SunGaze = 8,
-  SunGazeTwo = 9,
-  Cinderline20 = 10,
-  CinderlineTallreach20 = 11,
-  TwinEdge20 = 12,
-  CinderlineTallreachTrident20 = 13,
-  Cinderline20Runestones = 14,
-  TwinEdgeAntler20 = 15,
-  ZenithFlame27 = 16,
-  ZenithFlame27_2 = 17,
-};
+#include "slothub/SlotType.hpp"
+
+using FreeSpinsGame = SlotType::Name;
 
 namespace freespins {
 

@@ -7,7 +7,7 @@
 
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
-#include "slot/SlotType.hpp"
+#include "slothub/SlotType.hpp"
 
 class LoadSlot : public rt::Cloneable<LoadSlot> {
 public:

@@ -36,7 +36,7 @@
 #include "rt/ui/Material.hpp"
 #include "rt/ui/Sprite.hpp"
 #include "slot/ReelsFreeSpinsView.hpp"
-#include "slot/SlotType.hpp"
+#include "slothub/SlotType.hpp"
 #include "slothub/HandleSlotDataModel.hpp"
 #include "slothub/SlotState.hpp"
 #include "slothub/SlotUICallbacks.hpp"

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "slot/SlotType.hpp"
+#include "slothub/SlotType.hpp"
 
 namespace orv::sim {
 struct TitleInfo;

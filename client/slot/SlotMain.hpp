@@ -30,7 +30,7 @@
 #include "rt/Signal.hpp"
 #include "rt/ui/Material.hpp"
 #include "rt/ui/Sprite.hpp"
-#include "slot/SlotType.hpp"
+#include "slothub/SlotType.hpp"
 #include "slothub/HandleSlotDataModel.hpp"
 
 class ReelsGenerationHelper;

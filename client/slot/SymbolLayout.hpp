@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "slot/SlotType.hpp"
+#include "slothub/SlotType.hpp"
 
 namespace slotlayout {
 
