@@ -211,8 +211,10 @@ public:
         std::vector<RoundStats> rounds(static_cast<size_t>(threads));
         std::vector<SlotFunc::models::EngineStatistics> statistics(static_cast<size_t>(threads));
         std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
-        for (int32_t t = 1; t < threads; ++t) extra.push_back(std::make_unique<CasinoFunc>(static_cast<int32_t>(options_.seed)));
-        for (auto& e : extra) engines.push_back(e.get());
+        // Each further engine is made on its own thread, so that its memory comes from that
+        // thread's heap and never shares a cache line with another stream's.
+        extra.resize(static_cast<size_t>(threads));
+        engines.resize(static_cast<size_t>(threads), nullptr);
         std::atomic<bool> abort{false};
 
         ProgressBar bar(
@@ -226,8 +228,12 @@ public:
         const auto start = Clock::now();
         const auto work = [&](size_t t) {
             try {
+                if (t > 0) {
+                    extra[t] = std::make_unique<CasinoFunc>(static_cast<int32_t>(options_.seed));
+                    engines[t] = extra[t].get();
+                    quietSetup(*engines[t], options_.settings);
+                }
                 CasinoFunc& e = *engines[t];
-                if (t > 0) quietSetup(e, options_.settings);
                 seedStream(e, options_.seed, plans[t].stream, plans[t].allStreams);
                 StreamPlayer player(e, plans[t], queues[t].get(), done[t].value, abort);
                 rounds[t] = player.play();
