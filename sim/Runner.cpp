@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -29,42 +27,9 @@ constexpr int32_t kExpandingSymbolCandidates = 5;
 
 class NoCombiner : public Combiner {};
 
-// One cache line per stream, so that the streams' game counters never share one.
+// One cache line per worker, so that the workers' game counters never share one.
 struct alignas(64) PaddedCounter {
     std::atomic<int64_t> value{0};
-};
-
-// Snapshots of one stream at the progress checkpoints, handed to the printing thread in order.
-class SnapshotQueue {
-public:
-    static constexpr size_t kCapacity = 1024;
-    bool push(const ProgressSnapshot& s, const std::atomic<bool>& abort) {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [&] { return queue_.size() < kCapacity || abort.load(); });
-        if (abort.load()) return false;
-        queue_.push_back(s);
-        ready_.notify_all();
-        return true;
-    }
-    bool pop(ProgressSnapshot& s, const std::atomic<bool>& abort) {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || abort.load(); });
-        if (queue_.empty()) return false;
-        s = queue_.front();
-        queue_.pop_front();
-        space_.notify_all();
-        return true;
-    }
-    void wakeAll() {
-        std::lock_guard lock(mutex_);
-        ready_.notify_all();
-        space_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_, space_;
-    std::deque<ProgressSnapshot> queue_;
 };
 
 ProgressSnapshot snapshotOf(const SlotFunc::models::EngineStatistics& st) {
@@ -87,69 +52,67 @@ void seedStream(CasinoFunc& e, uint32_t seed, int64_t stream, int64_t streams) {
 struct StreamPlan {
     int64_t stream = 0;   // global index
     int64_t games = 0;    // games of this stream
-    int64_t checkpoints = 0;
     int64_t step = 0;     // games between progress lines (0: only game 0)
     int64_t allStreams = 1;
     bool chooseExpandingSymbol = false;  // see RunOptions
+    // Games this stream has played when the run reaches progress line k.
     int64_t localAt(int64_t k) const { return streamGames(k * step, stream, allStreams); }
 };
 
-// The specified loop on one engine, with paid rounds booked beside it.
+// The specified loop on one engine, with paid rounds booked beside it, played in pieces: a piece
+// ends at a progress line, so that the workers can take the streams' pieces in any order.
 class StreamPlayer {
 public:
-    StreamPlayer(CasinoFunc& engine, const StreamPlan& plan, SnapshotQueue* queue, std::atomic<int64_t>& done,
-                 const std::atomic<bool>& abort)
-        : e_(engine), plan_(plan), queue_(queue), done_(done), abort_(abort) {}
+    StreamPlayer(CasinoFunc& engine, const StreamPlan& plan, const std::atomic<bool>& abort)
+        : e_(engine), plan_(plan), abort_(abort) {}
 
-    RoundStats play() {
+    // Plays on to the game before which progress line `k` is taken (the stream's end when k is
+    // past the last line), counting the games played in `done`. False when the run was aborted.
+    bool playTo(int64_t k, int64_t checkpoints, std::atomic<int64_t>& done) {
+        const int64_t to = k < checkpoints ? plan_.localAt(k) : plan_.games;
         auto& st = e_.getStatistics();
-        int64_t nextK = 0;
         int64_t pending = 0;
-        bool open = false;
-        int64_t roundWon = 0, roundFree = 0;
-        for (int64_t c = 0; c < plan_.games; ++c) {
-            if (queue_) {
-                while (nextK < plan_.checkpoints && plan_.localAt(nextK) == c) {
-                    if (!queue_->push(snapshotOf(st), abort_)) return rounds_;
-                    ++nextK;
-                }
-            }
+        for (; played_ < to; ++played_) {
             if (e_.getNumberOfFreeGames() == 0) {
-                if (open) book(st.wonMoney - roundWon, st.totalNumberOfFreeGames - roundFree);
-                open = true;
-                roundWon = st.wonMoney;
-                roundFree = st.totalNumberOfFreeGames;
+                if (open_) book(st.wonMoney - roundWon_, st.totalNumberOfFreeGames - roundFree_);
+                open_ = true;
+                roundWon_ = st.wonMoney;
+                roundFree_ = st.totalNumberOfFreeGames;
             }
             st.totalNumberOfGames += 1;
             st.lostMoney += e_.totalBet;
             spin();
             if (++pending == 4096) {
-                done_.fetch_add(pending, std::memory_order_relaxed);
+                done.fetch_add(pending, std::memory_order_relaxed);
                 pending = 0;
-                if (abort_.load(std::memory_order_relaxed)) return rounds_;
+                if (abort_.load(std::memory_order_relaxed)) return false;
             }
         }
-        done_.fetch_add(pending, std::memory_order_relaxed);
-        if (queue_) {
-            for (; nextK < plan_.checkpoints; ++nextK) {
-                if (!queue_->push(snapshotOf(st), abort_)) return rounds_;
-            }
-        }
-        if (open) {
-            if (e_.getNumberOfFreeGames() > 0) {
-                // Finish the open series without touching the specified statistics.
-                const SlotFunc::models::EngineStatistics saved = st;
-                for (int64_t g = 0; g < kMaxTailGames && e_.getNumberOfFreeGames() > 0; ++g) spin();
-                const int64_t won = st.wonMoney - roundWon;
-                const int64_t free = st.totalNumberOfFreeGames - roundFree;
-                e_.setStatistics(saved);
-                book(won, free);
-            } else {
-                book(st.wonMoney - roundWon, st.totalNumberOfFreeGames - roundFree);
-            }
-        }
-        return rounds_;
+        done.fetch_add(pending, std::memory_order_relaxed);
+        return true;
     }
+
+    ProgressSnapshot snapshot() { return snapshotOf(e_.getStatistics()); }
+
+    // Books the last paid round once every game is played.
+    void finish() {
+        if (!open_) return;
+        auto& st = e_.getStatistics();
+        if (e_.getNumberOfFreeGames() > 0) {
+            // Finish the open series without touching the specified statistics.
+            const SlotFunc::models::EngineStatistics saved = st;
+            for (int64_t g = 0; g < kMaxTailGames && e_.getNumberOfFreeGames() > 0; ++g) spin();
+            const int64_t won = st.wonMoney - roundWon_;
+            const int64_t free = st.totalNumberOfFreeGames - roundFree_;
+            e_.setStatistics(saved);
+            book(won, free);
+        } else {
+            book(st.wonMoney - roundWon_, st.totalNumberOfFreeGames - roundFree_);
+        }
+        open_ = false;
+    }
+
+    const RoundStats& rounds() const { return rounds_; }
 
 private:
     void book(int64_t won, int64_t freeGames) { rounds_.add(won, freeGames, e_.betInCoins); }
@@ -170,12 +133,26 @@ private:
 
     CasinoFunc& e_;
     StreamPlan plan_;
-    SnapshotQueue* queue_;
-    std::atomic<int64_t>& done_;
     const std::atomic<bool>& abort_;
     RoundStats rounds_;
+    int64_t played_ = 0;
+    bool open_ = false;
+    int64_t roundWon_ = 0, roundFree_ = 0;
     bool inSeries_ = false;
 };
+
+// A stream's engine and player, made by the worker that first plays the stream, so that its
+// memory comes from that worker's heap rather than sitting between other streams' engines.
+struct alignas(64) StreamSlot {
+    std::unique_ptr<CasinoFunc> own;
+    CasinoFunc* engine = nullptr;
+    std::optional<StreamPlayer> player;
+    StreamPlan plan;
+};
+
+// Progress lines taken together in one pass over the streams: few enough to keep their snapshots
+// small.
+constexpr int64_t kMaxLinesPerPass = 4096;
 
 class ParallelDriver : public simulation::Driver {
 public:
@@ -185,37 +162,37 @@ public:
     void play(CasinoFunc& engine0, int64_t games, int64_t interval) override {
         games = std::max<int64_t>(games, 0);
         const int32_t threads = std::max(options_.threads, 1);
+        const int64_t local = options_.localStreams > 0 ? options_.localStreams : threads;
+        const int64_t allStreams = std::max<int64_t>(options_.streams, 1);
         const bool verbose = engine0.verboseOutput;
         const int64_t step = interval < 0 ? -interval : interval;
         int64_t checkpoints = 0;
         if (verbose && games > 0) checkpoints = step == 0 ? 1 : (games + step - 1) / step;
 
-        std::vector<StreamPlan> plans(static_cast<size_t>(threads));
+        std::vector<StreamSlot> slots(static_cast<size_t>(local));
         int64_t localGames = 0;
-        for (int32_t t = 0; t < threads; ++t) {
-            StreamPlan& p = plans[static_cast<size_t>(t)];
-            p.stream = options_.firstStream + t;
-            p.allStreams = std::max<int64_t>(options_.streams, 1);
+        for (int64_t i = 0; i < local; ++i) {
+            StreamPlan& p = slots[static_cast<size_t>(i)].plan;
+            p.stream = options_.firstStream + i;
+            p.allStreams = allStreams;
             p.chooseExpandingSymbol = options_.chooseExpandingSymbol;
             p.games = streamGames(games, p.stream, p.allStreams);
-            p.checkpoints = checkpoints;
             p.step = step;
             localGames += p.games;
         }
-
-        std::vector<std::unique_ptr<CasinoFunc>> extra;
-        std::vector<CasinoFunc*> engines{&engine0};
-        std::vector<std::unique_ptr<SnapshotQueue>> queues;
-        for (int32_t t = 0; t < threads; ++t) queues.push_back(verbose ? std::make_unique<SnapshotQueue>() : nullptr);
-        std::vector<PaddedCounter> done(static_cast<size_t>(threads));
-        std::vector<RoundStats> rounds(static_cast<size_t>(threads));
-        std::vector<SlotFunc::models::EngineStatistics> statistics(static_cast<size_t>(threads));
-        std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
-        // Each further engine is made on its own thread, so that its memory comes from that
-        // thread's heap and never shares a cache line with another stream's.
-        extra.resize(static_cast<size_t>(threads));
-        engines.resize(static_cast<size_t>(threads), nullptr);
+        const int32_t workers = static_cast<int32_t>(std::min<int64_t>(threads, std::max<int64_t>(local, 1)));
+        std::vector<PaddedCounter> done(static_cast<size_t>(workers));
         std::atomic<bool> abort{false};
+        std::vector<std::exception_ptr> errors(static_cast<size_t>(workers));
+
+        // Progress lines [first, last) are taken in one pass; the streams' snapshots of a pass are
+        // summed line by line once every stream has played it.
+        int64_t linesPerPass = checkpoints;
+        if (checkpoints > 0 && step > 0) {
+            const int64_t perLine = std::max<int64_t>(step / allStreams, 1);
+            linesPerPass = std::clamp<int64_t>(options_.gamesPerPass / perLine, 1, kMaxLinesPerPass);
+        }
+        std::vector<ProgressSnapshot> snapshots;
 
         ProgressBar bar(
             localGames,
@@ -226,57 +203,81 @@ public:
             },
             options_.progressBar && combiner_.printing());
         const auto start = Clock::now();
-        const auto work = [&](size_t t) {
-            try {
-                if (t > 0) {
-                    extra[t] = std::make_unique<CasinoFunc>(static_cast<int32_t>(options_.seed));
-                    engines[t] = extra[t].get();
-                    quietSetup(*engines[t], options_.settings);
-                }
-                CasinoFunc& e = *engines[t];
-                seedStream(e, options_.seed, plans[t].stream, plans[t].allStreams);
-                StreamPlayer player(e, plans[t], queues[t].get(), done[t].value, abort);
-                rounds[t] = player.play();
-                statistics[t] = e.getStatistics();
-            } catch (...) {
-                errors[t] = std::current_exception();
-                abort.store(true);
-                for (auto& q : queues)
-                    if (q) q->wakeAll();
-            }
-        };
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < static_cast<size_t>(threads); ++t) pool.emplace_back(work, t);
 
-        // The progress table, in game order whatever the threads' pace.
+        // One pass: every worker takes the next stream not yet played to line `last` (the end
+        // after the last line) and plays it there, whatever stream it played before.
+        const auto pass = [&](int64_t first, int64_t last) {
+            std::atomic<int64_t> next{0};
+            const auto work = [&](size_t w) {
+                try {
+                    for (int64_t i; (i = next.fetch_add(1)) < local && !abort.load();) {
+                        StreamSlot& slot = slots[static_cast<size_t>(i)];
+                        if (!slot.player) {
+                            if (i == 0) {
+                                slot.engine = &engine0;
+                            } else {
+                                slot.own = std::make_unique<CasinoFunc>(static_cast<int32_t>(options_.seed));
+                                slot.engine = slot.own.get();
+                                quietSetup(*slot.engine, options_.settings);
+                            }
+                            seedStream(*slot.engine, options_.seed, slot.plan.stream, slot.plan.allStreams);
+                            slot.player.emplace(*slot.engine, slot.plan, abort);
+                        }
+                        StreamPlayer& player = *slot.player;
+                        for (int64_t k = first; k < last; ++k) {
+                            if (!player.playTo(k, checkpoints, done[w].value)) return;
+                            snapshots[static_cast<size_t>((k - first) * local + i)] = player.snapshot();
+                        }
+                        if (last >= checkpoints) {
+                            if (!player.playTo(checkpoints, checkpoints, done[w].value)) return;
+                            player.finish();
+                        }
+                    }
+                } catch (...) {
+                    errors[w] = std::current_exception();
+                    abort.store(true);
+                }
+            };
+            std::vector<std::thread> pool;
+            for (size_t w = 1; w < static_cast<size_t>(workers); ++w) pool.emplace_back(work, w);
+            work(0);
+            for (auto& th : pool) th.join();
+        };
+
+        // The progress table, in game order whatever the workers' pace.
         std::ostream& o = simulation::out();
         if (checkpoints > 0) o << simulation::kProgressHeader << "\n";
-        for (int64_t k = 0; k < checkpoints && !abort.load(); ++k) {
-            ProgressSnapshot sum;
-            bool ok = true;
-            for (auto& q : queues) {
-                ProgressSnapshot s;
-                if (!q->pop(s, abort)) ok = false;
-                sum.add(s);
+        int64_t first = 0;
+        do {
+            const int64_t last = checkpoints > 0 ? std::min(first + linesPerPass, checkpoints) : 0;
+            const bool final = last >= checkpoints;
+            snapshots.assign(static_cast<size_t>((last - first) * local), ProgressSnapshot{});
+            pass(first, last);
+            if (abort.load()) break;
+            for (int64_t k = first; k < last; ++k) {
+                ProgressSnapshot sum;
+                for (int64_t i = 0; i < local; ++i) sum.add(snapshots[static_cast<size_t>((k - first) * local + i)]);
+                combiner_.progress(sum);
+                SlotFunc::models::EngineStatistics line;
+                line.wonMoney = sum.wonMoney;
+                line.baseMoney = sum.baseMoney;
+                line.totalFreeMoney = sum.freeMoney;
+                line.lostMoney = sum.lostMoney;
+                simulation::printProgressLine(o, k * step, games, line);
             }
-            if (!ok) break;
-            combiner_.progress(sum);
-            SlotFunc::models::EngineStatistics line;
-            line.wonMoney = sum.wonMoney;
-            line.baseMoney = sum.baseMoney;
-            line.totalFreeMoney = sum.freeMoney;
-            line.lostMoney = sum.lostMoney;
-            simulation::printProgressLine(o, k * step, games, line);
-            if (k % 64 == 0) o.flush();
-        }
-        for (auto& th : pool) th.join();
+            o.flush();
+            first = last;
+            if (final) break;
+        } while (true);
         bar.finish();
         result_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (const auto& error : errors)
             if (error) std::rethrow_exception(error);
 
         Tally tally;
-        for (size_t t = 0; t < static_cast<size_t>(threads); ++t) tally.merge(pack(statistics[t], rounds[t]));
+        for (const StreamSlot& slot : slots) {
+            if (slot.player) tally.merge(pack(slot.engine->getStatistics(), slot.player->rounds()));
+        }
         combiner_.tally(tally);
         result_.totals = unpack(tally);
         result_.gamesPlayed = localGames;
@@ -323,8 +324,10 @@ RunResult run(const RunOptions& options, Combiner& combiner) {
 
     if (options.exact) {
         std::atomic<int64_t> done{0};
-        const int64_t parts = std::max<int64_t>(options.streams / std::max(options.threads, 1), 1);
-        const int64_t part = options.firstStream / std::max(options.threads, 1);
+        // The processes of the run share the enumeration, one part each.
+        const int64_t local = options.localStreams > 0 ? options.localStreams : std::max(options.threads, 1);
+        const int64_t parts = std::max<int64_t>(options.streams / local, 1);
+        const int64_t part = options.firstStream / local;
         const int64_t total = exactEvaluations(engine0);
         const auto start = Clock::now();
         ExactSums sums;
@@ -355,9 +358,10 @@ Tally runStream(const SlotFunc::CasinoSettings& settings, uint32_t seed, int64_t
     plan.games = streamGames(games, stream, streams);
     std::atomic<int64_t> done{0};
     std::atomic<bool> abort{false};
-    StreamPlayer player(e, plan, nullptr, done, abort);
-    const RoundStats rounds = player.play();
-    return pack(e.getStatistics(), rounds);
+    StreamPlayer player(e, plan, abort);
+    player.playTo(0, 0, done);
+    player.finish();
+    return pack(e.getStatistics(), player.rounds());
 }
 
 }  // namespace orv::sim

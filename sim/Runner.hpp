@@ -3,9 +3,10 @@
 // always, while the games themselves are played by this runner on several engines at once.
 //
 // The games are cut into streams (Seeds.hpp): this process plays streams [firstStream,
-// firstStream + threads) of `streams`, one thread and one engine per stream. Every engine is set
-// up from the same sheets with the same seed (the strip tools draw from it), then gets its
-// stream's seeds. Each stream plays the specified loop (count the game, charge totalBet,
+// firstStream + localStreams) of `streams`, one engine per stream, on `threads` workers that each
+// take the next stream not yet played (so the streams' results never depend on which worker
+// played them). Every engine is set up from the same sheets with the same seed (the strip tools
+// draw from it), then gets its stream's seeds. Each stream plays the specified loop (count the game, charge totalBet,
 // spinButtonClick(false)) and books paid rounds beside it; the progress table is printed as if
 // the games of all streams had been played one after the other, game i on stream i mod streams,
 // so it does not depend on thread timing. A Combiner joins processes (MPI); the default joins
@@ -38,6 +39,12 @@ struct RunOptions {
     int32_t threads = 1;
     int64_t firstStream = 0;
     int64_t streams = 1;  // all streams of the run, over every process
+    // Streams this process plays, from firstStream; 0: one per thread. More streams than threads
+    // let a worker that finishes early take another stream, so a slow core does not hold up the run.
+    int64_t localStreams = 0;
+    // With the progress table, the workers meet at progress lines about this many games of each
+    // stream apart to print them in order (at most 4096 lines apart).
+    int64_t gamesPerPass = int64_t{1} << 17;
     bool progressBar = true;
     bool exact = false;
     // Choose the expanding symbol at every series start as the client does (titles with one).

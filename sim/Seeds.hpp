@@ -1,8 +1,8 @@
 #pragma once
 // How a run's one seed becomes the seeds of its independent streams (threads, MPI ranks).
 //
-// A run is cut into S streams (S = ranks x threads); stream k plays its share of the games on its
-// own engine. With S = 1 the engine's MersenneTwister is seeded with the run seed itself, so a
+// A run is cut into S streams (S = ranks x streamsPerProcess(threads)); stream k plays its share
+// of the games on its own engine. With S = 1 the engine's MersenneTwister is seeded with the run seed itself, so a
 // one-thread run reproduces a plain `SetupGame(settings, true)` with that seed. With S > 1 stream k
 // seeds its MersenneTwister with the low 32 bits of splitmix64(seed + (k + 1) * golden), where
 // golden = 0x9E3779B97F4A7C15 and splitmix64 is the finaliser of the SplitMix64 generator. The
@@ -21,6 +21,12 @@ constexpr uint64_t splitmix64(uint64_t x) {
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
 }
+
+// Streams of one process running `threads` workers: one for a single thread (so that one thread
+// replays the plain loop on the run seed), otherwise kStreamsPerThread per thread, so that a worker
+// finishing early takes another stream instead of waiting for a slower core.
+inline constexpr int64_t kStreamsPerThread = 8;
+constexpr int64_t streamsPerProcess(int64_t threads) { return threads <= 1 ? 1 : threads * kStreamsPerThread; }
 
 // Seed of stream `index` of `streams` for the engine's MersenneTwister.
 constexpr int32_t streamSeed(uint64_t seed, uint64_t index, uint64_t streams) {

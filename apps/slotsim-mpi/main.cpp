@@ -1,7 +1,7 @@
 // slotsim-mpi: the simulator over MPI ranks. Every rank plays its own streams on its own threads
-// (rank r with T threads plays streams r*T .. r*T+T-1 of ranks*T), the ranks reduce their tallies
-// exactly, and rank 0 prints. `mpirun -np 2 slotsim-mpi --threads 1 ...` therefore prints the
-// report of `slotsim --threads 2 ...` with the same seed.
+// (rank r playing L streams plays streams r*L .. r*L+L-1 of ranks*L), the ranks reduce their
+// tallies exactly, and rank 0 prints. `mpirun -np 2 slotsim-mpi --threads 1 ...` therefore prints
+// the report of `slotsim --streams 2 ...` with the same seed.
 #include <mpi.h>
 
 #include <cstdlib>
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
             uint32_t seed = options.run.seed;
             MPI_Bcast(&seed, 1, MPI_UINT32_T, 0, MPI_COMM_WORLD);
             options.run.seed = seed;
-            options.run.firstStream = static_cast<int64_t>(rank) * options.run.threads;
-            options.run.streams = static_cast<int64_t>(size) * options.run.threads;
+            options.run.firstStream = static_cast<int64_t>(rank) * options.run.localStreams;
+            options.run.streams = static_cast<int64_t>(size) * options.run.localStreams;
             MpiCombiner combiner(rank);
             code = slotsim::runAndReport("slotsim-mpi", options, combiner);
         }

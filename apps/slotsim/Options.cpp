@@ -8,6 +8,7 @@
 
 #include "SlotFunc/CasinoFunc.hpp"
 #include "SlotFunc/SimulationSupport.hpp"
+#include "sim/Seeds.hpp"
 #include "sim/Titles.hpp"
 
 namespace slotsim {
@@ -54,6 +55,7 @@ std::optional<int> parse(int argc, char** argv, const std::string& program, int3
     int64_t bet = 10;
     uint32_t seed = 0;
     int32_t threads = defaultThreads;
+    int64_t streams = 0;
     bool freeOff = false, wildsOff = false, allLines = false, notPerfect = false;
     int32_t initial = -1, stackRepeats = -1, shuffleStack = -1;
     bool verify = false, bruteForce = false, exact = false, noBar = false;
@@ -75,11 +77,16 @@ std::optional<int> parse(int argc, char** argv, const std::string& program, int3
         ->capture_default_str()
         ->check(CLI::Range(int64_t{1}, int64_t{1000000000000}));
     app.add_option("--seed", seed,
-                   "Seed (0..4294967295). With one thread it seeds the engine's MersenneTwister itself; with N "
-                   "threads stream k gets splitmix64(seed + (k+1) * 0x9E3779B97F4A7C15). Default: random, printed "
+                   "Seed (0..4294967295). With one stream it seeds the engine's MersenneTwister itself; with N "
+                   "streams stream k gets splitmix64(seed + (k+1) * 0x9E3779B97F4A7C15). Default: random, printed "
                    "as \"Seed:\"");
     app.add_option("--threads", threads, "Engines playing at once (default: every core)")
         ->check(CLI::Range(1, 4096));
+    app.add_option("--streams", streams,
+                   "Independent streams of games this process plays, each on its own engine and seeds (default: 1 "
+                   "with one thread, 8 per thread otherwise). The report depends on the seed and the streams, not "
+                   "on the threads")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 20));
     app.add_flag("--free-off", freeOff, "Never trigger or play free games");
     app.add_flag("--wilds-off", wildsOff, "No wild substitution on paylines");
     app.add_flag("--all-lines", allLines, "All-ways evaluation instead of paylines");
@@ -152,7 +159,8 @@ std::optional<int> parse(int argc, char** argv, const std::string& program, int3
     options.run.seed = seed;
     options.run.threads = threads;
     options.run.firstStream = 0;
-    options.run.streams = threads;
+    options.run.localStreams = streams > 0 ? streams : orv::sim::streamsPerProcess(threads);
+    options.run.streams = options.run.localStreams;
     options.run.progressBar = !noBar;
     options.run.exact = exact;
     return std::nullopt;

@@ -90,7 +90,7 @@ TEST(SlotsimMpi, TwoRanksPrintTheReportOfTwoThreads) {
     const std::string args = " --folder " + kSmall + " --flag jadeCodex --generations 40k --progress 10k --seed 17 --exact --no-progress-bar";
     const auto ranks = runCommand(mpirun + " --allow-run-as-root --oversubscribe --mca btl self,vader -np 2 " +
                                   SLOTSIM_MPI_PATH + args + " --threads 1");
-    const auto threads = runCommand(kSim + args + " --threads 2");
+    const auto threads = runCommand(kSim + args + " --threads 2 --streams 2");
     ASSERT_EQ(ranks.code, 0) << ranks.err;
     ASSERT_EQ(threads.code, 0) << threads.err;
     EXPECT_EQ(ranks.out, threads.out);

@@ -55,6 +55,25 @@ TEST(Runner, SameSeedAndThreadsGiveTheSameReport) {
     EXPECT_NE(a.text.find("Total Number of Games:\t30000\n"), std::string::npos);
 }
 
+TEST(Runner, TheReportDependsOnTheStreamsNotOnTheThreads) {
+    // Six streams on one, two or four workers; the progress lines are taken in passes a few lines
+    // apart, so workers change streams between passes.
+    std::string first;
+    for (int32_t threads : {1, 2, 4}) {
+        auto options = runOptions(smallGame("30k"), 31, threads);
+        options.localStreams = 6;
+        options.streams = 6;
+        options.gamesPerPass = 700;
+        const auto run = runCaptured(options);
+        std::ostringstream extras;
+        orv::sim::printExtras(extras, run.result, 31);
+        const std::string text = run.text + extras.str();
+        if (first.empty()) first = text;
+        EXPECT_EQ(text, first) << threads << " threads";
+    }
+    EXPECT_NE(first.find("28000 of 30000\t"), std::string::npos);
+}
+
 TEST(Runner, OneThreadPlaysExactlyTheBuiltInLoop) {
     // Same MT seed, no outcome shaping: the runner's loop and SetupGame's own loop agree to the line.
     const auto s = smallGame("20k");
