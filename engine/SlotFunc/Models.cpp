@@ -91,7 +91,7 @@ const SymbolsAllLines& SymbolsAllLinesMap::at(int64_t symbol) const {
 
 void GameStatisticsList::reserve(size_t entries, size_t indices) {
     entries_.reserve(entries);
-    repeats_.reserve(entries);
+    ends_.reserve(entries);
     if (positionOfIndex_.size() < indices) positionOfIndex_.resize(indices, -1);
 }
 
@@ -102,13 +102,12 @@ void GameStatisticsList::clear() {
         }
     }
     entries_.clear();
-    repeats_.clear();
+    ends_.clear();
+    size_ = 0;
 }
 
-int64_t GameStatisticsList::expandedSize() const {
-    int64_t total = 0;
-    for (int64_t r : repeats_) total += r;
-    return total;
+size_t GameStatisticsList::runOf(int64_t i) const {
+    return static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), i) - ends_.begin());
 }
 
 void GameStatisticsList::append(const GameStatistics& entry, int64_t repeat) {
@@ -118,7 +117,8 @@ void GameStatisticsList::append(const GameStatistics& entry, int64_t repeat) {
     }
     if (repeat <= 0 || (entry.win == 0 && !keepZeroWins_)) return;
     entries_.push_back(entry);
-    repeats_.push_back(repeat);
+    size_ += repeat;
+    ends_.push_back(size_);
 }
 
 // ---- OutcomeAccumulator ------------------------------------------------------------------------

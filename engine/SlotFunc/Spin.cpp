@@ -315,8 +315,8 @@ void CasinoFunc::bookEntries(const GameStatisticsList& statistics, const Scatter
         money[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += win * multiplier * repeat;
         hits[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += repeat;
     };
-    for (size_t i = 0; i < statistics.size(); ++i) {
-        const GameStatistics& entry = statistics[i];
+    for (size_t i = 0; i < statistics.runCount(); ++i) {
+        const GameStatistics& entry = statistics.run(i);
         if (entry.win >= 1) credit(entry.number, entry.symbol, entry.win, statistics.repeat(i));
     }
     for (const auto& row : scatters) {

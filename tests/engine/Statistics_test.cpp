@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "EngineTestSupport.hpp"
 
@@ -96,4 +98,33 @@ TEST(Statistics, ListsOnlyWhenAsked) {
     e->resetStatistics();
     EXPECT_EQ(e->getStatistics().baseOutcomes.count(), 0);
     EXPECT_EQ(e->getStatistics().baseSymbolMoney.size(), 6u);
+}
+
+TEST(Statistics, TheGameListShowsEveryWayAsAnEntry) {
+    GameStatisticsList list;
+    list.append(GameStatistics{-1, 3, 2, 5}, 3);
+    list.addGameStatistics(4, 3, 7, 40);
+    list.append(GameStatistics{-1, 4, 3, 9}, 2);
+    list.append(GameStatistics{-1, 5, 3, 9}, 0);  // no ways: nothing
+    list.addGameStatistics(4, 5, 8, 60);          // overwrites line 4 in place
+    const std::vector<std::array<int64_t, 4>> want = {
+        {-1, 3, 2, 5}, {-1, 3, 2, 5}, {-1, 3, 2, 5}, {4, 5, 8, 60}, {-1, 4, 3, 9}, {-1, 4, 3, 9}};
+    ASSERT_EQ(list.size(), want.size());
+    std::vector<std::array<int64_t, 4>> indexed, iterated;
+    for (size_t i = 0; i < list.size(); ++i) indexed.push_back({list[i].index, list[i].number, list[i].symbol, list[i].win});
+    for (const GameStatistics& x : list) iterated.push_back({x.index, x.number, x.symbol, x.win});
+    EXPECT_EQ(indexed, want);
+    EXPECT_EQ(iterated, want);
+    // Stored once per group: what the bookkeeping walks.
+    ASSERT_EQ(list.runCount(), 3u);
+    EXPECT_EQ(list.repeat(0), 3);
+    EXPECT_EQ(list.repeat(1), 1);
+    EXPECT_EQ(list.repeat(2), 2);
+
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.begin(), list.end());
+    list.addGameStatistics(4, 1, 1, 1);  // line 4 is new again after clear()
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].win, 1);
 }
