@@ -281,14 +281,14 @@ CasinoFunc::LineResult CasinoFunc::evaluateLine(const int64_t* cells, size_t n, 
     int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), symbol);
     int64_t number = static_cast<int64_t>(run);
     int64_t paidSymbol = symbol;
-    // The pure wild run counts only for a line that starts with a member of the wild set.
-    if (firstClass & (wildScatterList_.empty() ? kWild : kWildScatter)) {
-        const std::array<int64_t, 3> bestWild = wildLineWin(cells, n);
-        if (win < bestWild[2]) {
-            paidSymbol = bestWild[0];
-            number = bestWild[1];
-            win = bestWild[2];
-        }
+    // The pure wild run exists only for a line that starts with a member of the wild set; for any
+    // other line the candidate is the empty one, which still replaces a negative line win.
+    std::array<int64_t, 3> bestWild{NO_SYMBOL_INDEX, 0, 0};
+    if (firstClass & (wildScatterList_.empty() ? kWild : kWildScatter)) bestWild = wildLineWin(cells, n);
+    if (win < bestWild[2]) {
+        paidSymbol = bestWild[0];
+        number = bestWild[1];
+        win = bestWild[2];
     }
     statistics.addGameStatistics(index, number, paidSymbol, win);
     return {win, symbol, static_cast<int32_t>(run), true};

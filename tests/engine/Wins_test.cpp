@@ -82,6 +82,36 @@ TEST(LineWin, WildKindsDecideTheSubstitution) {
     EXPECT_EQ(p->lineWin(line, none, 0), 2 * 100);
 }
 
+TEST(LineWin, ANegativeLineWinGivesWayToTheWildCandidate) {
+    // Three Kings pay -8 here. A line led by an ordinary symbol has the empty wild candidate
+    // (no symbol, 0, 0), which is higher; a line led by a wild has its pure wild run.
+    auto e = paylines();
+    e->paytable[5 - 3][K] = -8;
+    e->initialise();
+    struct Case {
+        const char* name;
+        std::vector<int64_t> line;
+        GameStatistics entry;
+        std::vector<int64_t> lineAfter;
+    };
+    const Case cases[] = {
+        {"ordinary symbol leads", {K, K, K, A, A}, {7, 0, -1, 0}, {K, K, K, -1, -1}},
+        {"a wild leads", {W, K, K, A, A}, {7, 1, W, 0}, {K, K, K, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStatisticsList stats;
+        std::vector<int64_t> line = c.line;
+        EXPECT_EQ(e->lineWin(line, stats, 7), 0);
+        EXPECT_EQ(line, c.lineAfter);
+        ASSERT_EQ(stats.size(), 1u);
+        EXPECT_EQ(stats[0].index, c.entry.index);
+        EXPECT_EQ(stats[0].number, c.entry.number);
+        EXPECT_EQ(stats[0].symbol, c.entry.symbol);
+        EXPECT_EQ(stats[0].win, c.entry.win);
+    }
+}
+
 TEST(LinesWin, PaysAndMarksBothDirections) {
     auto e = paylines();
     e->clear(e->winners);
@@ -146,7 +176,20 @@ TEST(AllWays, ChainsWaysAndRecords) {
     EXPECT_EQ(cherry.symbolsLineInsideReels,
               (View{{1, 1, -1}, {-1, 1, -1}, {1, 1, 1}, {-1, -1, -1}, {-1, -1, -1}}));
     EXPECT_FALSE(map->at(P).hasWinningLine);  // two Plums pay nothing
-    EXPECT_EQ(stats.expandedSize(), 6);       // one entry per way
+    // One statistics entry per way: six equal entries, by index and by iteration.
+    ASSERT_EQ(stats.size(), 6u);
+    EXPECT_EQ(stats.expandedSize(), 6);
+    size_t seen = 0;
+    for (const GameStatistics& entry : stats) {
+        const GameStatistics& indexed = stats[seen++];
+        for (const GameStatistics* x : {&entry, &indexed}) {
+            EXPECT_EQ(x->index, -1);
+            EXPECT_EQ(x->number, 3);
+            EXPECT_EQ(x->symbol, C);
+            EXPECT_EQ(x->win, 5);
+        }
+    }
+    EXPECT_EQ(seen, 6u);
     EXPECT_TRUE(e->getWinners().empty());
 }
 
