@@ -370,7 +370,7 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
             return refuse("503", "the title has no win bound: " + bounds_.missingReason(title->id));
         if (req.win > *maxWin)
             return refuse("422", "the win is above the title's bound " + std::to_string(*maxWin));
-        const std::int32_t award = title->freeOff ? 0 : title->freeGamesPerTrigger;
+        const std::int32_t award = title->freeOff() ? 0 : title->freeGamesPerTrigger;
         const std::int32_t maxLeft = (freeGame ? state.numberOfFreeSpinsLeft - 1 : 0) + award;
         if (req.number_of_free_spins_left > maxLeft)
             return refuse("422", "no outcome leaves " +

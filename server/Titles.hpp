@@ -1,7 +1,8 @@
 // Titles: the games the server offers in the lobby, by the slot ids the client knows. Each slot
-// title names the engine game it runs (game flag and sheet folder below assets/GameSettings/),
-// its lines as shown on the tile ("omnipath" for all-ways titles), its unlock level, its type
-// label, and the free games one trigger awards (0 for titles without free games).
+// title names the engine title it runs (its row in sim/Titles.hpp, the table the client's
+// controllers and the simulator read too), its lines as shown on the tile ("omnipath" for all-ways
+// titles), its unlock level, its type label, and the free games one trigger awards (0 for titles
+// without free games).
 #pragma once
 
 #include <cstdint>
@@ -9,46 +10,28 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::server {
+namespace orv::sim {
+struct TitleInfo;
+}
 
-// The engine game flag a title switches on (one per title).
-enum class GameFlag {
-    JadeCodex,
-    FlintSpray,
-    ZenithFlame,
-    MageLedger,
-    DuneDawn,
-    RangerPlay,
-    OmnipathFruits,
-    OmnipathFruitsTwo,
-    SunGaze,
-    SunGazeTwo,
-    Cinderline,
-    CinderlineTallreach,
-    TwinEdgeScatterGame,
-    CinderlineTallreachTrident,
-    CinderlineRunestones,
-    TwinEdgeScatterGameAntler,
-    ZenithFlame27,
-    RangerPlay27,
-    None,  // the roulette tile
-};
+namespace orvanta::server {
 
 struct Title {
     std::int32_t id;
     std::string_view name;
-    GameFlag flag;
-    std::string_view folder;  // sheet folder below GameSettings/ (empty for the roulette tile)
+    // The engine title it plays (a `SlotType.Name` of the shared title table, which holds its game
+    // flag, sheet folder and the engine settings its controller makes); empty for the roulette tile.
+    std::string_view slotType;
     std::int32_t lines;       // paylines (the all-ways titles keep their nominal count)
-    bool allLines;            // all-ways evaluation: game_lines "omnipath"
-    bool freeOff;
-    bool wildsOff;
-    bool reelsAreNotPerfect;
     std::int32_t unlockLevel;
     std::string_view types;
     std::int32_t freeGamesPerTrigger;
 
-    bool isSlot() const { return flag != GameFlag::None; }
+    bool isSlot() const { return !slotType.empty(); }
+    // The engine title's row; nullptr for the roulette tile.
+    const orv::sim::TitleInfo* engine() const;
+    bool allLines() const;  // all-ways evaluation: game_lines "omnipath"
+    bool freeOff() const;
     std::string gameLines() const;
 };
 

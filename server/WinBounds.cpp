@@ -1,11 +1,13 @@
 #include "server/WinBounds.hpp"
 
 #include "SlotFunc/CasinoFunc.hpp"
+#include "sim/Titles.hpp"
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace orvanta::server {
 
@@ -60,44 +62,16 @@ std::int64_t boundOf(const SlotFunc::CasinoFunc& e) {
 
 }  // namespace
 
-void setFlag(SlotFunc::CasinoSettings& s, GameFlag flag) {
-    switch (flag) {
-        case GameFlag::JadeCodex: s.pJadeCodex(true); break;
-        case GameFlag::FlintSpray: s.pFlintSpray(true); break;
-        case GameFlag::ZenithFlame: s.pZenithFlame(true); break;
-        case GameFlag::MageLedger: s.pMageLedger(true); break;
-        case GameFlag::DuneDawn: s.pDuneDawn(true); break;
-        case GameFlag::RangerPlay: s.pRangerPlay(true); break;
-        case GameFlag::OmnipathFruits: s.pOmnipathFruits(true); break;
-        case GameFlag::OmnipathFruitsTwo: s.pOmnipathFruitsTwo(true); break;
-        case GameFlag::SunGaze: s.pSunGaze(true); break;
-        case GameFlag::SunGazeTwo: s.pSunGazeTwo(true); break;
-        case GameFlag::Cinderline: s.pCinderline(true); break;
-        case GameFlag::CinderlineTallreach: s.pCinderlineTallreach(true); break;
-        case GameFlag::TwinEdgeScatterGame: s.pTwinEdgeScatterGame(true); break;
-        case GameFlag::CinderlineTallreachTrident: s.pCinderlineTallreachTrident(true); break;
-        case GameFlag::CinderlineRunestones: s.pCinderlineRunestones(true); break;
-        case GameFlag::TwinEdgeScatterGameAntler: s.pTwinEdgeScatterGameAntler(true); break;
-        case GameFlag::ZenithFlame27: s.pZenithFlame27(true); break;
-        case GameFlag::RangerPlay27: s.pRangerPlay27(true); break;
-        case GameFlag::None: break;
-    }
-}
-
 WinBounds WinBounds::load(const std::string& assetsRoot) {
     WinBounds bounds;
     for (const Title& title : allTitles()) {
         if (!title.isSlot()) continue;
         try {
+            const orv::sim::TitleInfo* engineTitle = title.engine();
+            if (!engineTitle) throw std::runtime_error("no engine title " + std::string(title.slotType));
+            // The engine as the title's controller sets it up on the client.
             SlotFunc::CasinoSettings settings;
-            setFlag(settings, title.flag);
-            settings.pBaseReelsSheetName("BaseReels");
-            settings.pFreeReelsSheetName("FreeSpinsReels");
-            settings.pBetInCoins(10);
-            settings.pFreeOff(title.freeOff);
-            settings.pWildsOff(title.wildsOff);
-            settings.pAllLines(title.allLines);
-            settings.pReelsAreNotPerfect(title.reelsAreNotPerfect);
+            orv::sim::applyTitle(settings, *engineTitle);
             SlotFunc::CasinoFunc engine(1);
             engine.setLogSink([](const std::string&) {});
             engine.setAssetsRoot(assetsRoot);

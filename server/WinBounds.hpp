@@ -21,14 +21,7 @@
 #include <optional>
 #include <string>
 
-namespace SlotFunc::models {
-struct CasinoSettings;
-}
-
 namespace orvanta::server {
-
-// Switches on the engine setting of a title's game flag (nothing for GameFlag::None).
-void setFlag(SlotFunc::models::CasinoSettings& settings, GameFlag flag);
 
 class WinBounds {
 public:

@@ -2,6 +2,7 @@
 // plays goes above it.
 #include "SlotFunc/CasinoFunc.hpp"
 #include "server/Titles.hpp"
+#include "sim/Titles.hpp"
 #include "server/WinBounds.hpp"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,9 @@ TEST(WinBounds, NoPlayedOutcomeExceedsItsTitlesBound) {
         EXPECT_EQ(bounds.maxWin(title.id, 9), 0);
 
         // The same engine set-up the client's controller makes, played for a while.
+        ASSERT_NE(title.engine(), nullptr) << title.name;
         SlotFunc::CasinoSettings s;
-        s.pBaseReelsSheetName("BaseReels");
-        s.pFreeReelsSheetName("FreeSpinsReels");
-        s.pFreeOff(title.freeOff);
-        s.pWildsOff(title.wildsOff);
-        s.pAllLines(title.allLines);
-        s.pReelsAreNotPerfect(title.reelsAreNotPerfect);
-        setFlag(s, title.flag);
+        orv::sim::applyTitle(s, *title.engine());
         SlotFunc::CasinoFunc engine(7);
         engine.setLogSink([](const std::string&) {});
         engine.setAssetsRoot(ORVANTA_TEST_ASSETS_DIR);
@@ -33,7 +29,7 @@ TEST(WinBounds, NoPlayedOutcomeExceedsItsTitlesBound) {
         const std::int64_t bet = 1000;
         engine.setBetInCoins(bet);
         std::int64_t highest = 0;
-        const std::int32_t award = title.freeOff ? 0 : title.freeGamesPerTrigger;
+        const std::int32_t award = title.freeOff() ? 0 : title.freeGamesPerTrigger;
         for (int i = 0; i < 20000; ++i) {
             const std::int32_t owed = engine.getNumberOfFreeGames();
             engine.spinButtonClick(false);
