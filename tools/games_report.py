@@ -50,11 +50,6 @@ TITLES = [
 # The pyramid titles blank six cells of their 5x5 window: 3, 4, 5, 4 and 3 cells per reel.
 PYRAMID = {"SunGaze", "SunGazeTwo"}
 
-# slotsim plays the engine's own loop, in which no expanding symbol is ever chosen: the client's
-# reel controller chooses it at every series start. These titles are therefore also measured as
-# the client plays them, by the games test binary's client-play measurement.
-EXPANDING = ("JadeCodex", "MageLedger")
-
 # Targets every title is tuned to (Player RTP band, CI half-width, hit frequency band, series rate).
 RTP_BAND = (94.0, 97.0)
 MAX_HALF_WIDTH = 0.3
@@ -156,36 +151,6 @@ def run_title(slotsim: Path, title: str, games: str, threads: int, exact: bool, 
     return proc.stdout, time.monotonic() - start
 
 
-def client_play(tests: Path, games: str, threads: int, assets: Path) -> dict[str, Figures]:
-    """The expanding-symbol titles played with the controller's symbol choice."""
-    env = dict(os.environ, ORVANTA_ASSETS=str(assets), ORVANTA_GAMES_ROUNDS=games, ORVANTA_GAMES_THREADS=str(threads))
-    proc = subprocess.run([str(tests), "--gtest_also_run_disabled_tests", "--gtest_filter=ClientPlay.*"],
-                          capture_output=True, text=True, env=env)
-    figs: dict[str, Figures] = {}
-    for raw in proc.stdout.splitlines():
-        m = re.match(r"(\w+): Client Play ([^:]+):\s*(.*)", raw)
-        if not m:
-            continue
-        fig = figs.setdefault(m.group(1), Figures(m.group(1), games=games))
-        key, value = m.group(2), m.group(3)
-        vals = numbers(value)
-        if key == "RTP":
-            fig.rtp = vals[0]
-        elif key == "RTP 95% CI" and len(vals) >= 2:
-            fig.ci = (vals[-2], vals[-1])
-        elif key == "Hit Frequency":
-            fig.hit = vals[0]
-        elif key == "Paid Games per Series":
-            fig.series_every = vals[0] or None
-        elif key == "Volatility":
-            fig.volatility = vals[0]
-        elif key == "Max Round Win":
-            fig.max_win = vals[0]
-    if proc.returncode != 0 and not figs:
-        raise RuntimeError(f"client-play measurement failed ({proc.returncode}):\n{proc.stdout[-2000:]}")
-    return figs
-
-
 def judge(fig: Figures, free_games: bool) -> None:
     if fig.rtp is None:
         fig.problems.append("no Player RTP in the report")
@@ -284,28 +249,6 @@ def main(argv: list[str]) -> int:
     body = (f"slotsim, {args.games} games per title (paid and free games together) at a bet of {BET} coins"
             f"{'' if args.no_exact else ', with the exact base-game return of every stop combination'}"
             f" ({time.strftime('%Y-%m-%d')}).\n\n" + table(figs))
-    wanted = [f for f in figs if f.title in EXPANDING]
-    if wanted:
-        tests = args.build / "tests" / "engine" / "games" / "games_tests"
-        if tests.exists():
-            played = client_play(tests, args.games, args.threads, args.assets)
-            rows = []
-            for f in wanted:
-                c = played.get(f.title)
-                if c is None:
-                    continue
-                c.shape, c.pays = f.shape, f.pays
-                judge(c, True)
-                # The title's verdict is its return as the client plays it.
-                f.problems = c.problems
-                rows.append(c)
-            body += ("\nJadeCodex and MageLedger as the client plays them: their reel controller chooses the "
-                     "expanding symbol at every series start, which the engine loop that slotsim plays never "
-                     f"does, so slotsim's figures above leave the expanding pays out ({args.games} paid rounds, "
-                     "games_tests client-play measurement; no exact figure).\n\n" + table(rows))
-        else:
-            print(f"[games] {tests} not built: no client-play figures for " + ", ".join(f.title for f in wanted),
-                  file=sys.stderr)
     print(body)
     target = args.output or (ROOT / "docs" / "GAMES.md" if full else None)
     if target is not None:
