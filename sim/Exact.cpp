@@ -1,12 +1,15 @@
 #include "sim/Exact.hpp"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
 #include <streambuf>
 #include <thread>
+#include <unordered_map>
 
 #include "SlotFunc/SimulationSupport.hpp"
 
@@ -158,28 +161,39 @@ struct Plan {
     ReelGroups groups;
 };
 
-}  // namespace
-
-ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
-                            int64_t part, int64_t parts, std::atomic<int64_t>* done, bool groupWindows) {
-    threads = std::max(threads, 1);
+// One engine per thread, its generator replaced by scripted stops and its shaping source by a
+// fixed draw.
+struct Workers {
     std::vector<std::unique_ptr<CasinoFunc>> engines;
-    for (int32_t t = 0; t < threads; ++t) {
-        engines.push_back(std::make_unique<CasinoFunc>(static_cast<int32_t>(seed)));
-        quietSetup(*engines.back(), settings);
-    }
     std::vector<ScriptedStops*> scripts;
     std::vector<FixedDraw*> draws;
-    for (auto& engine : engines) {
+};
+
+Workers makeWorkers(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads) {
+    Workers w;
+    for (int32_t t = 0; t < std::max(threads, 1); ++t) {
+        auto engine = std::make_unique<CasinoFunc>(static_cast<int32_t>(seed));
+        quietSetup(*engine, settings);
         auto scripted = std::make_unique<ScriptedStops>();
-        scripts.push_back(scripted.get());
+        w.scripts.push_back(scripted.get());
         engine->setPRNG(std::move(scripted));
         auto fixed = std::make_unique<FixedDraw>();
-        draws.push_back(fixed.get());
+        w.draws.push_back(fixed.get());
         engine->setShouldBeAWInRandom(std::move(fixed));
         engine->bruteForce = false;
         engine->setNumberOfFreeGamesLeft(0);
+        w.engines.push_back(std::move(engine));
     }
+    return w;
+}
+
+// Every (grouped) combination played through the engines.
+ExactSums enumerateByEngine(Workers& workers, int64_t part, int64_t parts, std::atomic<int64_t>* done,
+                            bool groupWindows) {
+    const int32_t threads = static_cast<int32_t>(workers.engines.size());
+    auto& engines = workers.engines;
+    auto& scripts = workers.scripts;
+    auto& draws = workers.draws;
     CasinoFunc& first = *engines.front();
     const auto classes = shapingClasses(first);
     const auto& reels = first.getBaseGameReels();
@@ -295,6 +309,523 @@ ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t s
         total.covered += p.covered;
     }
     return total;
+}
+
+// ---- the per-line decomposition ---------------------------------------------------------------
+
+// How the evaluation view grows wilds out of the shaped screen (the engine's
+// getViewWithSymbolModifications): not at all, over the whole reel (down to its first empty cell),
+// or as a block of three by three cells around the first wild of each reel, spreading into the
+// reels beside it and, through the reel after, into that reel's block.
+enum class Growth { None, WholeReel, Block };
+
+constexpr size_t kMaxLineTable = size_t{1} << 23;  // cells of the line pay table
+constexpr size_t kMaxRowsDecomposed = 60;
+constexpr size_t kMaxDomain = 1000;
+
+Growth growthOf(const CasinoFunc& e) {
+    if (e.cinderline || e.cinderlineRunestones) return Growth::WholeReel;
+    if (e.cinderlineTallreach || e.cinderlineTallreachTrident) return Growth::Block;
+    return Growth::None;
+}
+
+int64_t growingWild(const CasinoFunc& e) { return e.WILD_INDICES.empty() ? 0 : *e.WILD_INDICES.rbegin(); }
+
+// The scatter set the engine's scatterWin counts.
+std::vector<int64_t> scatterSymbols(const CasinoFunc& e) {
+    const auto& set = e.WILD_SCATTER_INDICES.empty() ? e.SCATTER_INDICES : e.WILD_SCATTER_INDICES;
+    return {set.begin(), set.end()};
+}
+
+// Cells the evaluation empties (the engine's getViewWithoutCells), found on a probe screen.
+std::vector<std::vector<bool>> blankedCells(CasinoFunc& e, size_t reels, size_t rows) {
+    SlotFunc::View probe(reels, std::vector<int64_t>(rows, 0));
+    const SlotFunc::View& seen = e.getViewWithoutCells(probe);
+    std::vector<std::vector<bool>> blank(reels, std::vector<bool>(rows, false));
+    for (size_t r = 0; r < reels && r < seen.size(); ++r)
+        for (size_t k = 0; k < rows && k < seen[r].size(); ++k) blank[r][k] = seen[r][k] == SlotFunc::NO_SYMBOL_INDEX;
+    return blank;
+}
+
+// The windows one shaping class shows, as a chain over the reels: next[r][c][q] is the window (an
+// index into windows[r]) that stop q of reel r shows when the shaped window of reel r - 1 is of
+// class c, and classOf[r][w] is the class of window w of reel r for the shaping of reel r + 1
+// (windows that shape the next reel alike share a class). Reel 0 has the single class 0 before it;
+// every window of the last reel has class 0.
+struct Chain {
+    int32_t draw = 0;
+    int64_t weight = 0;
+    std::vector<std::vector<std::vector<int64_t>>> windows;
+    std::vector<std::vector<std::vector<int32_t>>> next;
+    std::vector<std::vector<int32_t>> classOf;
+    int64_t spins = 0;
+};
+
+// Built through the engine's own spin: reel r's window is filled and shaped with the class's draw
+// after the shaped window of reel r - 1 has been put on the screen.
+Chain buildChain(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed, const ShapingClass& c,
+                 const std::vector<int32_t>& lengths) {
+    const size_t reels = lengths.size();
+    Chain chain;
+    chain.draw = c.first;
+    chain.weight = c.size;
+    chain.windows.resize(reels);
+    chain.next.resize(reels);
+    chain.classOf.resize(reels);
+    std::vector<std::map<std::vector<int64_t>, int32_t>> ids(reels);
+    const auto intern = [&](size_t r, const std::vector<int64_t>& window) {
+        const auto [at, added] = ids[r].emplace(window, static_cast<int32_t>(chain.windows[r].size()));
+        if (added) chain.windows[r].push_back(window);
+        return at->second;
+    };
+    std::vector<int32_t> drawn(reels, 0);
+    fixed.draw = c.first;
+    const auto spinFrom = [&](size_t r, int32_t q) {
+        std::fill(script.stops.begin(), script.stops.end(), 0);
+        script.stops[0] = q;
+        script.next = 0;
+        e.spin(e.baseReels, drawn, static_cast<int32_t>(r));
+        ++chain.spins;
+        return intern(r, e.view[r]);
+    };
+    std::vector<int32_t> row(static_cast<size_t>(lengths[0]));
+    for (int32_t q = 0; q < lengths[0]; ++q) row[static_cast<size_t>(q)] = spinFrom(0, q);
+    chain.next[0].push_back(row);
+    for (size_t r = 1; r < reels; ++r) {
+        std::map<std::vector<int32_t>, int32_t> classes;
+        const size_t before = chain.windows[r - 1].size();
+        chain.classOf[r - 1].resize(before);
+        row.assign(static_cast<size_t>(lengths[r]), 0);
+        for (size_t w = 0; w < before; ++w) {
+            e.view[r - 1] = chain.windows[r - 1][w];
+            for (int32_t q = 0; q < lengths[r]; ++q) row[static_cast<size_t>(q)] = spinFrom(r, q);
+            const auto [at, added] = classes.emplace(row, static_cast<int32_t>(chain.next[r].size()));
+            if (added) chain.next[r].push_back(row);
+            chain.classOf[r - 1][w] = at->second;
+        }
+    }
+    chain.classOf[reels - 1].assign(chain.windows[reels - 1].size(), 0);
+    return chain;
+}
+
+// What a window of a reel gives the line walk: its evaluated cells (as indices into the reel's
+// symbol domain) before any wild block, and the first row of its growing wild.
+struct WindowCells {
+    std::vector<int32_t> cells;
+    int32_t firstWild;  // -1: the window holds no growing wild (or the game grows none)
+};
+
+// One move of the walk into a reel: the class the window gives the next reel, its first wild row
+// and the line's cell, with the summed weight of the stops that give them.
+struct Move {
+    int32_t nextClass;
+    int32_t firstWild;
+    int32_t cell;
+    int64_t weight;
+};
+
+// The line pay of every combination of evaluated cells, reduced to classes: two beginnings of a
+// line (its cells on reels 0 .. k - 1) share a class at level k when every ending pays them alike.
+// step[k][c][d] is the class at level k + 1 after the class c at level k and cell d on reel k;
+// pay[c] the pay of class c at the last level.
+struct LinePays {
+    std::vector<std::vector<int64_t>> domain;  // per reel, the evaluated cells it can show
+    std::vector<std::map<int64_t, int32_t>> indexOf;
+    std::vector<std::vector<std::vector<int32_t>>> step;
+    std::vector<int64_t> pay;
+    int64_t evaluations = 0;
+};
+
+LinePays linePays(std::vector<std::unique_ptr<CasinoFunc>>& engines, std::vector<std::vector<int64_t>> domain) {
+    LinePays lp;
+    const size_t reels = domain.size();
+    lp.domain = std::move(domain);
+    lp.indexOf.resize(reels);
+    for (size_t r = 0; r < reels; ++r)
+        for (size_t d = 0; d < lp.domain[r].size(); ++d) lp.indexOf[r][lp.domain[r][d]] = static_cast<int32_t>(d);
+    size_t total = 1;
+    for (const auto& d : lp.domain) total *= d.size();
+
+    // The engine's pay of every line (reel 0 the most significant digit); a line adds to the game
+    // only what pays at least 1.
+    std::vector<int64_t> pays(total);
+    const size_t threads = engines.size();
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](size_t t) {
+        try {
+            CasinoFunc& e = *engines[t];
+            SlotFunc::GameStatisticsList statistics;
+            std::vector<int64_t> line(reels);
+            for (size_t i = t; i < total; i += threads) {
+                size_t rest = i;
+                for (size_t r = reels; r-- > 0;) {
+                    line[r] = lp.domain[r][rest % lp.domain[r].size()];
+                    rest /= lp.domain[r].size();
+                }
+                statistics.clear();
+                const int64_t w = e.lineWin(line, statistics, 0);
+                pays[i] = w >= 1 ? w : 0;
+            }
+        } catch (...) {
+            errors[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (auto& th : pool) th.join();
+    for (const auto& error : errors)
+        if (error) std::rethrow_exception(error);
+    lp.evaluations = static_cast<int64_t>(total);
+
+    // Classes from the last level back to the first.
+    std::vector<int32_t> level(total);
+    {
+        std::map<int64_t, int32_t> ids;
+        for (size_t i = 0; i < total; ++i) {
+            const auto [at, added] = ids.emplace(pays[i], static_cast<int32_t>(lp.pay.size()));
+            if (added) lp.pay.push_back(pays[i]);
+            level[i] = at->second;
+        }
+    }
+    lp.step.resize(reels);
+    for (size_t k = reels; k-- > 0;) {
+        const size_t width = lp.domain[k].size();
+        const size_t prefixes = level.size() / width;
+        std::vector<int32_t> below(prefixes);
+        std::map<std::vector<int32_t>, int32_t> ids;
+        std::vector<int32_t> tuple(width);
+        for (size_t p = 0; p < prefixes; ++p) {
+            for (size_t d = 0; d < width; ++d) tuple[d] = level[p * width + d];
+            const auto [at, added] = ids.emplace(tuple, static_cast<int32_t>(lp.step[k].size()));
+            if (added) lp.step[k].push_back(tuple);
+            below[p] = at->second;
+        }
+        level.swap(below);
+    }
+    return lp;
+}
+
+// The walk's state, packed: the class for the next reel's shaping, the row of the reel's wild
+// block (0: none, else row + 1), the line's cell on the reel (not final until the next reel's block
+// is known) and the line class of the cells before it.
+constexpr int kClassBits = 20, kRowBits = 6, kCellBits = 10, kLineBits = 28;
+uint64_t packState(int32_t shapeClass, int32_t block, int32_t cell, int32_t line) {
+    return static_cast<uint64_t>(shapeClass) | static_cast<uint64_t>(block + 1) << kClassBits |
+           static_cast<uint64_t>(cell) << (kClassBits + kRowBits) |
+           static_cast<uint64_t>(line) << (kClassBits + kRowBits + kCellBits);
+}
+struct State {
+    int32_t shapeClass, block, cell, line;
+};
+State unpackState(uint64_t key) {
+    State s;
+    s.shapeClass = static_cast<int32_t>(key & ((uint64_t{1} << kClassBits) - 1));
+    s.block = static_cast<int32_t>((key >> kClassBits) & ((uint64_t{1} << kRowBits) - 1)) - 1;
+    s.cell = static_cast<int32_t>((key >> (kClassBits + kRowBits)) & ((uint64_t{1} << kCellBits) - 1));
+    s.line = static_cast<int32_t>(key >> (kClassBits + kRowBits + kCellBits));
+    return s;
+}
+
+// Everything one shaping class needs for its walks.
+struct ClassWalks {
+    const Chain* chain;
+    std::vector<std::vector<WindowCells>> cells;  // [reel][window]
+    // moves[r][c][row]: the moves into reel r from class c for a line on that row of reel r.
+    std::vector<std::vector<std::vector<std::vector<Move>>>> moves;
+};
+
+ClassWalks classWalks(const Chain& chain, const LinePays& lp, const std::vector<std::vector<bool>>& blank,
+                      Growth growth, int64_t wild, const std::vector<int32_t>& lengths, size_t rows) {
+    const size_t reels = lengths.size();
+    ClassWalks cw;
+    cw.chain = &chain;
+    cw.cells.resize(reels);
+    for (size_t r = 0; r < reels; ++r) {
+        for (const auto& window : chain.windows[r]) {
+            std::vector<int64_t> seen(window);
+            for (size_t k = 0; k < rows; ++k)
+                if (blank[r][k]) seen[k] = SlotFunc::NO_SYMBOL_INDEX;
+            const auto at = std::find(seen.begin(), seen.end(), wild);
+            const bool holds = growth != Growth::None && at != seen.end();
+            if (holds && growth == Growth::WholeReel) {
+                for (size_t k = 0; k < rows && seen[k] != SlotFunc::NO_SYMBOL_INDEX; ++k) seen[k] = wild;
+            }
+            WindowCells wc;
+            wc.firstWild = holds && growth == Growth::Block ? static_cast<int32_t>(at - seen.begin()) : -1;
+            for (int64_t symbol : seen) wc.cells.push_back(lp.indexOf[r].at(symbol));
+            cw.cells[r].push_back(std::move(wc));
+        }
+    }
+    cw.moves.resize(reels);
+    for (size_t r = 0; r < reels; ++r) {
+        cw.moves[r].resize(chain.next[r].size());
+        for (size_t c = 0; c < chain.next[r].size(); ++c) {
+            cw.moves[r][c].resize(rows);
+            for (size_t row = 0; row < rows; ++row) {
+                std::map<std::array<int32_t, 3>, int64_t> summed;
+                for (int32_t q = 0; q < lengths[r]; ++q) {
+                    const int32_t w = chain.next[r][c][static_cast<size_t>(q)];
+                    const WindowCells& wc = cw.cells[r][static_cast<size_t>(w)];
+                    summed[{chain.classOf[r][static_cast<size_t>(w)], wc.firstWild, wc.cells[row]}] += q == 0 ? 2 : 1;
+                }
+                for (const auto& [key, weight] : summed) cw.moves[r][c][row].push_back({key[0], key[1], key[2], weight});
+            }
+        }
+    }
+    return cw;
+}
+
+bool nextTo(int32_t row, int32_t block) { return block >= 0 && row >= block - 1 && row <= block + 1; }
+
+// The weighted pay of one payline over every combination of the class: sum of weight x pay.
+__int128 walkLine(const ClassWalks& cw, const LinePays& lp, const std::vector<int32_t>& line, bool blocks,
+                  int64_t wild) {
+    const size_t reels = line.size();
+    std::unordered_map<uint64_t, int64_t> now, after;
+    const auto wildCell = [&](size_t r) { return lp.indexOf[r].at(wild); };
+    for (const Move& m : cw.moves[0][0][static_cast<size_t>(line[0])]) {
+        const int32_t block = blocks ? m.firstWild : -1;
+        const int32_t cell = blocks && nextTo(line[0], block) ? wildCell(0) : m.cell;
+        now[packState(m.nextClass, block, cell, 0)] += m.weight;
+    }
+    for (size_t r = 1; r < reels; ++r) {
+        after.clear();
+        after.reserve(now.size() * 4);
+        const int32_t row = line[r];
+        const int32_t rowBefore = line[r - 1];
+        const int32_t wildHere = blocks ? wildCell(r) : -1;
+        const int32_t wildBefore = blocks ? wildCell(r - 1) : -1;
+        for (const auto& [key, weight] : now) {
+            const State s = unpackState(key);
+            const std::vector<int32_t>* steps = &lp.step[r - 1][static_cast<size_t>(s.line)];
+            for (const Move& m : cw.moves[r][static_cast<size_t>(s.shapeClass)][static_cast<size_t>(row)]) {
+                // This reel's block: its first wild, or higher where the block before spread into it.
+                int32_t block = -1;
+                if (blocks && m.firstWild >= 0) {
+                    block = m.firstWild;
+                    if (s.block >= 0) block = std::min(block, std::max(s.block - 1, 0));
+                }
+                const int32_t cellBefore = nextTo(rowBefore, block) ? wildBefore : s.cell;
+                const int32_t cell = nextTo(row, s.block) || nextTo(row, block) ? wildHere : m.cell;
+                after[packState(m.nextClass, block, cell, (*steps)[static_cast<size_t>(cellBefore)])] += weight * m.weight;
+            }
+        }
+        now.swap(after);
+    }
+    __int128 sum = 0;
+    for (const auto& [key, weight] : now) {
+        const State s = unpackState(key);
+        const int32_t last = lp.step[reels - 1][static_cast<size_t>(s.line)][static_cast<size_t>(s.cell)];
+        sum += static_cast<__int128>(weight) * lp.pay[static_cast<size_t>(last)];
+    }
+    return sum;
+}
+
+// The weighted scatter pay of one class: a walk over the scatter counts so far (each capped at the
+// most the engine counts), the pay of each count from the engine's scatterWin on a screen that shows
+// just those scatters.
+__int128 walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::vector<bool>>& blank,
+                      const std::vector<int32_t>& lengths, size_t rows, int64_t& evaluations) {
+    const std::vector<int64_t> symbols = scatterSymbols(e);
+    if (symbols.empty()) return 0;
+    const int64_t cap = std::max<int64_t>(e.maxScattersOnScreen, 0) + 1;
+    const size_t reels = lengths.size();
+    const auto countsOf = [&](size_t r, const std::vector<int64_t>& window) {
+        std::vector<int64_t> n(symbols.size(), 0);
+        for (size_t k = 0; k < rows; ++k) {
+            if (blank[r][k]) continue;
+            const auto at = std::find(symbols.begin(), symbols.end(), window[k]);
+            if (at != symbols.end()) ++n[static_cast<size_t>(at - symbols.begin())];
+        }
+        return n;
+    };
+    using Counts = std::vector<int64_t>;
+    std::map<std::pair<int32_t, Counts>, int64_t> now, after;
+    now[{0, Counts(symbols.size(), 0)}] = 1;
+    for (size_t r = 0; r < reels; ++r) {
+        after.clear();
+        for (const auto& [key, weight] : now) {
+            for (int32_t q = 0; q < lengths[r]; ++q) {
+                const int32_t w = chain.next[r][static_cast<size_t>(key.first)][static_cast<size_t>(q)];
+                Counts n = countsOf(r, chain.windows[r][static_cast<size_t>(w)]);
+                for (size_t i = 0; i < n.size(); ++i) n[i] = std::min(n[i] + key.second[i], cap - 1);
+                after[{chain.classOf[r][static_cast<size_t>(w)], std::move(n)}] += weight * (q == 0 ? 2 : 1);
+            }
+        }
+        now.swap(after);
+    }
+    // The free cells of the screen, where the scatters of a count are put.
+    std::vector<std::pair<size_t, size_t>> free;
+    for (size_t r = 0; r < reels; ++r)
+        for (size_t k = 0; k < rows; ++k)
+            if (!blank[r][k]) free.emplace_back(r, k);
+    std::map<Counts, int64_t> payOf;
+    SlotFunc::View screen(reels, std::vector<int64_t>(rows, SlotFunc::NO_SYMBOL_INDEX));
+    SlotFunc::ScatterTable table;
+    __int128 sum = 0;
+    for (const auto& [key, weight] : now) {
+        auto at = payOf.find(key.second);
+        if (at == payOf.end()) {
+            for (auto& column : screen) std::fill(column.begin(), column.end(), SlotFunc::NO_SYMBOL_INDEX);
+            size_t next = 0;
+            for (size_t i = 0; i < symbols.size(); ++i)
+                for (int64_t j = 0; j < key.second[i]; ++j, ++next) {
+                    if (next >= free.size()) throw std::logic_error("more scatters than free cells");
+                    screen[free[next].first][free[next].second] = symbols[i];
+                }
+            table.assign(symbols.size(), {0, 0, 0});
+            at = payOf.emplace(key.second, e.scatterWin(screen, table)).first;
+            ++evaluations;
+        }
+        sum += static_cast<__int128>(weight) * at->second;
+    }
+    return sum;
+}
+
+bool decomposableShape(const CasinoFunc& e) {
+    const auto& reels = e.getBaseGameReels();
+    if (reels.empty() || e.numberOfReels != static_cast<int32_t>(reels.size())) return false;
+    if (e.view.size() != reels.size()) return false;
+    const size_t rows = e.view[0].size();
+    if (rows == 0 || rows > kMaxRowsDecomposed) return false;
+    for (const auto& column : e.view)
+        if (column.size() != rows) return false;
+    for (const auto& strip : reels)
+        if (strip.empty() || strip.size() > (size_t{1} << 20)) return false;
+    for (const auto& line : e.getLines()) {
+        if (line.size() < reels.size()) return false;
+        for (size_t r = 0; r < reels.size(); ++r)
+            if (line[r] < 0 || static_cast<size_t>(line[r]) >= rows) return false;
+    }
+    return true;
+}
+
+bool decomposableRules(const CasinoFunc& e) {
+    return !e.allLines && !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets &&
+           !(e.zenithFlame || e.rangerPlay || e.rangerPlay27 || e.zenithFlame27);
+}
+
+// The decomposed sums, or nothing when the game's tables outgrow the packed walk.
+std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<ShapingClass>& classes) {
+    CasinoFunc& first = *workers.engines.front();
+    const size_t reels = first.getBaseGameReels().size();
+    const size_t rows = first.view[0].size();
+    std::vector<int32_t> lengths;
+    for (const auto& strip : first.getBaseGameReels()) lengths.push_back(static_cast<int32_t>(strip.size()));
+    const Growth growth = growthOf(first);
+    const int64_t wild = growingWild(first);
+    const auto blank = blankedCells(first, reels, rows);
+    for (ScriptedStops* script : workers.scripts) script->stops.assign(reels, 0);
+
+    ExactSums sums;
+    const size_t threads = workers.engines.size();
+    std::vector<Chain> chains(classes.size());
+    {
+        std::atomic<size_t> nextClass{0};
+        std::vector<std::exception_ptr> errors(threads);
+        const auto work = [&](size_t t) {
+            try {
+                for (size_t c = nextClass.fetch_add(1); c < classes.size(); c = nextClass.fetch_add(1))
+                    chains[c] = buildChain(*workers.engines[t], *workers.scripts[t], *workers.draws[t], classes[c], lengths);
+            } catch (...) {
+                errors[t] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+        work(0);
+        for (auto& th : pool) th.join();
+        for (const auto& error : errors)
+            if (error) std::rethrow_exception(error);
+    }
+    for (const Chain& chain : chains) {
+        sums.evaluations += chain.spins;
+        for (size_t r = 0; r < reels; ++r)
+            if (chain.next[r].size() >= (size_t{1} << kClassBits)) return std::nullopt;
+    }
+
+    // Per reel, every cell the evaluation can show there.
+    std::vector<std::set<int64_t>> seen(reels);
+    for (const Chain& chain : chains)
+        for (size_t r = 0; r < reels; ++r)
+            for (const auto& window : chain.windows[r])
+                for (size_t k = 0; k < rows; ++k) seen[r].insert(blank[r][k] ? SlotFunc::NO_SYMBOL_INDEX : window[k]);
+    std::vector<std::vector<int64_t>> domain;
+    size_t table = 1;
+    for (size_t r = 0; r < reels; ++r) {
+        if (growth != Growth::None) seen[r].insert(wild);
+        if (seen[r].size() >= kMaxDomain || seen[r].size() >= (size_t{1} << kCellBits)) return std::nullopt;
+        table *= seen[r].size();
+        if (table > kMaxLineTable) return std::nullopt;
+        domain.emplace_back(seen[r].begin(), seen[r].end());
+    }
+    const LinePays lp = linePays(workers.engines, std::move(domain));
+    sums.evaluations += lp.evaluations;
+    for (const auto& level : lp.step)
+        if (level.size() >= (size_t{1} << kLineBits)) return std::nullopt;
+
+    std::vector<ClassWalks> walks;
+    for (const Chain& chain : chains) walks.push_back(classWalks(chain, lp, blank, growth, wild, lengths, rows));
+
+    // Tasks: each class's scatter walk, then each (class, payline) walk.
+    const auto& paylines = first.getLines();
+    const size_t tasks = classes.size() * (1 + paylines.size());
+    std::atomic<size_t> nextTask{0};
+    std::vector<__int128> partial(threads, 0);
+    std::vector<int64_t> scatterEvaluations(threads, 0);
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](size_t t) {
+        try {
+            std::vector<int32_t> line(reels);
+            for (size_t k = nextTask.fetch_add(1); k < tasks; k = nextTask.fetch_add(1)) {
+                const size_t c = k / (1 + paylines.size());
+                const size_t i = k % (1 + paylines.size());
+                __int128 sum;
+                if (i == 0) {
+                    sum = walkScatters(*workers.engines[t], chains[c], blank, lengths, rows, scatterEvaluations[t]);
+                } else {
+                    for (size_t r = 0; r < reels; ++r) line[r] = paylines[i - 1][r];
+                    sum = walkLine(walks[c], lp, line, growth == Growth::Block, wild);
+                }
+                partial[t] += sum * chains[c].weight;
+            }
+        } catch (...) {
+            errors[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (auto& th : pool) th.join();
+    for (const auto& error : errors)
+        if (error) std::rethrow_exception(error);
+    for (size_t t = 0; t < threads; ++t) {
+        sums.weightedWin += partial[t];
+        sums.evaluations += scatterEvaluations[t];
+    }
+    sums.covered = exactEvaluations(first);
+    return sums;
+}
+
+}  // namespace
+
+bool decomposable(const CasinoFunc& e) { return decomposableRules(e) && decomposableShape(e); }
+
+ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
+                            int64_t part, int64_t parts, std::atomic<int64_t>* done, ExactMethod method) {
+    Workers workers = makeWorkers(settings, seed, threads);
+    CasinoFunc& first = *workers.engines.front();
+    if (method == ExactMethod::Fastest && decomposable(first)) {
+        // The decomposition is quick: every process forms it (so all of them know whether it
+        // applies) and only the one with part 0 hands its sums on.
+        if (auto sums = enumerateByLines(workers, shapingClasses(first))) {
+            if (part != 0) return {};
+            if (done) done->fetch_add(sums->covered, std::memory_order_relaxed);
+            return *sums;
+        }
+    }
+    return enumerateByEngine(workers, part, parts, done, method != ExactMethod::EveryCombination);
 }
 
 ExactResult exactResult(const CasinoFunc& e, const ExactSums& sums, double seconds) {

@@ -43,13 +43,40 @@ struct ExactResult {
     double seconds = 0;
 };
 
+// How the sums are formed. All three give the same sums; they differ in the work.
+enum class ExactMethod {
+    // The per-line decomposition where it applies (see decomposable), else GroupedWindows.
+    Fastest,
+    // Every combination of the windows each reel can show (after shaping) played through the engine,
+    // stops that show the same window standing for each other.
+    GroupedWindows,
+    // Every stop combination played through the engine.
+    EveryCombination,
+};
+
 // Plays this process's share (tasks with index mod parts == part) of the enumeration on
 // `threads` engines set up from `settings` with `seed` (so the strip tools give the strips of the
 // Monte-Carlo run). `done` (optional) counts the combinations covered as they are played.
-// With `groupWindows`, stops of a reel that show the same window (after shaping, given the stop
-// of the reel before) are played once with their summed weight: the same sums, fewer games.
+//
+// The per-line decomposition. A payline game's base win is the sum of its lines' pays and its
+// scatter pay, so its expectation is the sum of the lines' expected pays and the expected scatter
+// pay. The screen is a chain: a reel's window after shaping depends on its stop and on the shaped
+// window of the reel before only, and the evaluated cell of a line on a reel depends on that
+// reel's window and on the wild blocks of the reels beside it. Each line is therefore summed by a
+// walk over the reels whose state is what the rest of the walk can still depend on: the class of
+// the window for the next reel's shaping, the row of the reel's wild block, the line's cell not yet
+// final, and the class of the line's cells so far among those that pay alike for every ending (the
+// classes come from the engine's own line pay on every line of the symbols the reels can show).
+// The scatter pay is summed the same way over scatter counts. The windows come from the engine's
+// own spin, the pays from its own lineWin and scatterWin; only the wild growth of the evaluation
+// view is modelled here. The whole sum is formed by the process with part 0.
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
-                            int64_t part, int64_t parts, std::atomic<int64_t>* done, bool groupWindows = true);
+                            int64_t part, int64_t parts, std::atomic<int64_t>* done,
+                            ExactMethod method = ExactMethod::Fastest);
+// Whether the per-line decomposition applies to an engine set up with the game: paylines (not
+// all ways), no cascades, no substitution after the spin, no full-screen multiplier, one row count
+// for every reel, and line pay tables of a workable size.
+bool decomposable(const SlotFunc::CasinoFunc& engine);
 // Stop combinations x shaping classes the whole enumeration covers for an engine set up with the
 // game.
 int64_t exactEvaluations(const SlotFunc::CasinoFunc& engine);

@@ -163,11 +163,16 @@ TEST(Exact, WeighsStripPositionZeroTwice) {
     s.wildsOff = true;
     CasinoFunc engine(1);
     orv::sim::quietSetup(engine, s);
-    const auto sums = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr);
-    const auto result = orv::sim::exactResult(engine, sums, 0);
-    EXPECT_EQ(result.combinations, 8);
-    EXPECT_EQ(sums.evaluations, 8);
-    EXPECT_NEAR(result.rtp, 51.0 / 27.0, 1e-12);
+    for (auto method : {orv::sim::ExactMethod::Fastest, orv::sim::ExactMethod::EveryCombination}) {
+        const auto sums = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, method);
+        const auto result = orv::sim::exactResult(engine, sums, 0);
+        EXPECT_EQ(result.combinations, 8);
+        EXPECT_EQ(sums.covered, 8);
+        if (method == orv::sim::ExactMethod::EveryCombination) {
+            EXPECT_EQ(sums.evaluations, 8);
+        }
+        EXPECT_NEAR(result.rtp, 51.0 / 27.0, 1e-12);
+    }
 }
 
 TEST(Exact, SameSumsForAnyThreadCountAndPartition) {
@@ -184,7 +189,7 @@ TEST(Exact, SameSumsForAnyThreadCountAndPartition) {
     EXPECT_EQ(one.covered, 9 * 9 * 9 * 5);  // three strips of 9, five shaping classes
     EXPECT_EQ(halves.covered, one.covered);
     // Stops that show the same shaped window are played once, for the same sums.
-    const auto every = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, false);
+    const auto every = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, orv::sim::ExactMethod::EveryCombination);
     EXPECT_TRUE(every.weightedWin == one.weightedWin);
     EXPECT_EQ(every.evaluations, 9 * 9 * 9 * 5);
     EXPECT_LT(one.evaluations, every.evaluations);

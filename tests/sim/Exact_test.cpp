@@ -1,0 +1,150 @@
+// The exact base-game return by per-line decomposition against playing every stop combination
+// through the engine, on a five-reel game written for the test: wilds close together (so that wild
+// blocks meet and spread), two scatter symbols and a scatter cap below the reel count.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SimTestSupport.hpp"
+#include "sim/Exact.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orv::sim::ExactMethod;
+using SlotFunc::CasinoFunc;
+
+void write(const fs::path& file, const std::vector<std::string>& rows) {
+    std::ofstream out(file);
+    for (const auto& row : rows) out << row << "\n";
+}
+
+// A, B, C, D, E, F ordinary; S and T scatters; W the wild (the highest index, as shaping needs).
+fs::path writeFiveReelGame() {
+    const fs::path dir = fs::temp_directory_path() / ("orv-exact-five-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    write(dir / "Summary.csv", {"5", "3", "6", "9", "0", "0", "1", "2", "1", "4"});
+    write(dir / "Symbols.csv", {"A,Regular,0", "B,Regular,1", "C,Regular,2", "D,Regular,3", "E,Regular,4",
+                                "F,Regular,5", "S,Scatter,6", "T,Scatter,7", "W,Wild,8"});
+    write(dir / "Paytable.csv", {"60,20,5,0,0", "40,15,4,0,0", "30,10,3,0,0", "20,6,2,0,0", "15,5,2,0,0",
+                                 "10,4,1,0,0", "50,10,3,0,0", "30,8,2,0,0", "200,40,10,0,0"});
+    // Payline rows per reel: straight, V shapes and zig-zags.
+    const std::vector<std::vector<int>> lines{{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2},
+                                              {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2}, {0, 2, 0, 2, 0}};
+    std::vector<std::string> sheet;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (int row = 0; row < 3; ++row) {
+            std::string text;
+            for (size_t r = 0; r < 5; ++r) text += std::string(r ? "," : "") + (lines[i][r] == row ? "*" : "O");
+            sheet.push_back(text);
+        }
+        sheet.push_back("Line " + std::to_string(i + 1) + ",,,,");
+    }
+    write(dir / "Lines.csv", sheet);
+    const std::vector<std::string> strips{"AWBSCAWDE", "WBCWTAFBD", "CWASWBEFW", "DAWTBWCSE", "WEFAWBSCD"};
+    std::vector<std::string> reels;
+    for (size_t k = 0; k < strips[0].size(); ++k) {
+        std::string text;
+        for (size_t r = 0; r < strips.size(); ++r) text += std::string(r ? "," : "") + strips[r][k];
+        reels.push_back(text);
+    }
+    write(dir / "BaseReels.csv", reels);
+    write(dir / "FreeSpinsReels.csv", reels);
+    return dir;
+}
+
+class ExactDecomposition : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dir_ = writeFiveReelGame(); }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static SlotFunc::CasinoSettings game(std::initializer_list<const char*> flags) {
+        SlotFunc::CasinoSettings s;
+        s.pFolder(dir_.string() + "/");
+        s.pBaseReelsSheetName("BaseReels");
+        s.pFreeReelsSheetName("FreeSpinsReels");
+        s.pGenerations("0");
+        s.pProgress("x");
+        for (const char* f : flags) orv::sim::setFlag(s, f);
+        return s;
+    }
+    static fs::path dir_;
+};
+fs::path ExactDecomposition::dir_;
+
+TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
+    struct Case {
+        std::initializer_list<const char*> flags;
+        bool blanked, wildsOff;
+    };
+    // No shaping; shaping of one reel with wilds over whole reels; the wild blocks with the
+    // removal of every reel's wilds below a draw of 30; blanked cells; a scatter pay read from the
+    // other end of the paytable.
+    const Case cases[] = {
+        {{}, false, false},
+        {{"cinderline"}, false, false},
+        {{"cinderlineRunestones"}, false, false},
+        {{"cinderlineTallreach"}, false, false},
+        {{"cinderlineTallreachTrident"}, false, false},
+        {{"cinderlineTallreach"}, false, true},
+        {{"TwinEdgeScatterGame"}, false, false},
+        {{"sunGaze"}, true, false},
+        {{"cinderlineTallreach", "gildedMaiden"}, false, false},
+    };
+    for (const Case& c : cases) {
+        auto s = game(c.flags);
+        s.reelsAreNotPerfect = c.blanked;
+        s.wildsOff = c.wildsOff;
+        const std::string label = std::string(c.flags.size() ? *c.flags.begin() : "plain") +
+                                  (c.blanked ? " blanked" : "") + (c.wildsOff ? " wildsOff" : "");
+        CasinoFunc engine(1);
+        orv::sim::quietSetup(engine, s);
+        EXPECT_TRUE(orv::sim::decomposable(engine)) << label;
+        const auto lines = orv::sim::enumerateBaseGame(s, 1, 3, 0, 1, nullptr, ExactMethod::Fastest);
+        const auto every = orv::sim::enumerateBaseGame(s, 1, 3, 0, 1, nullptr, ExactMethod::EveryCombination);
+        EXPECT_TRUE(lines.weightedWin == every.weightedWin)
+            << label << ": " << static_cast<long double>(lines.weightedWin) << " against "
+            << static_cast<long double>(every.weightedWin);
+        EXPECT_GT(every.weightedWin, 0) << label;
+        EXPECT_EQ(lines.covered, every.covered) << label;
+        EXPECT_EQ(every.evaluations, every.covered) << label;
+    }
+}
+
+TEST_F(ExactDecomposition, OneProcessFormsTheSumForAnyPartition) {
+    const auto s = game({"cinderlineTallreach"});
+    std::atomic<int64_t> done{0};
+    const auto whole = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, &done);
+    EXPECT_EQ(done.load(), whole.covered);
+    const auto first = orv::sim::enumerateBaseGame(s, 1, 2, 0, 3, nullptr);
+    const auto second = orv::sim::enumerateBaseGame(s, 1, 1, 1, 3, nullptr);
+    EXPECT_TRUE(first.weightedWin == whole.weightedWin);
+    EXPECT_EQ(first.covered, whole.covered);
+    EXPECT_TRUE(second.weightedWin == 0);
+    EXPECT_EQ(second.covered, 0);
+}
+
+TEST_F(ExactDecomposition, GamesItDoesNotCoverArePlayedThroughTheEngine) {
+    // All ways, the full-screen multiplier, cascades and the substitutions after the spin read
+    // more than one line's cells.
+    for (auto flags : {std::initializer_list<const char*>{"rangerPlay27"}, {"zenithFlame"}, {"jadeCodex", "volleyFlash"},
+                       {"jadeCodex", "cinderlineWilds"}, {"jadeCodex", "fateAndFeralWilds"}, {"jadeCodex", "sparkComets"}}) {
+        const auto s = game(flags);
+        CasinoFunc engine(1);
+        orv::sim::quietSetup(engine, s);
+        EXPECT_FALSE(orv::sim::decomposable(engine)) << *flags.begin();
+    }
+    auto ways = game({"omnipathFruits"});
+    ways.allLines = true;
+    CasinoFunc engine(1);
+    orv::sim::quietSetup(engine, ways);
+    EXPECT_FALSE(orv::sim::decomposable(engine));
+    const auto fastest = orv::sim::enumerateBaseGame(ways, 1, 2, 0, 1, nullptr);
+    const auto grouped = orv::sim::enumerateBaseGame(ways, 1, 2, 0, 1, nullptr, ExactMethod::GroupedWindows);
+    EXPECT_TRUE(fastest.weightedWin == grouped.weightedWin);
+    EXPECT_EQ(fastest.evaluations, grouped.evaluations);
+}
+
+}  // namespace
