@@ -1,6 +1,8 @@
 #include "sim/Exact.hpp"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -683,6 +685,83 @@ __int128 walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::
     return sum;
 }
 
+// The pay of one way of `count` reels of symbol k, as the all-ways evaluation pays it: nothing
+// unless the paytable pays that count, the wild multiplier when a wild took part.
+int64_t wayPay(const CasinoFunc& e, int32_t count, int64_t k, bool wild) {
+    const auto& paytable = e.getPayTable();
+    const int64_t row = static_cast<int64_t>(e.numberOfReels) - count;
+    if (count < 0 || row < 0 || static_cast<size_t>(row) >= paytable.size() || k < 0 ||
+        static_cast<size_t>(k) >= paytable[static_cast<size_t>(row)].size()) {
+        return 0;
+    }
+    const int64_t pay = paytable[static_cast<size_t>(row)][static_cast<size_t>(k)];
+    if (pay <= 0) return 0;
+    return e.singleLineBet * (wild ? int64_t{e.wildInLineMultiplier} : 1) * pay;
+}
+
+// The symbols that can lead a way: every symbol but the scatters (wilds lead ways too).
+std::vector<int64_t> wayCandidates(const CasinoFunc& e) {
+    std::vector<int64_t> k;
+    for (int64_t s = 0; s < static_cast<int64_t>(e.getSymbolNames().size()); ++s)
+        if (!e.SCATTER_INDICES.count(s)) k.push_back(s);
+    return k;
+}
+
+// The weighted all-ways pay of candidate k over every combination of the class. k pays when it
+// shows on reel 0; its chain runs over the following reels that show k or a wild; a game pays
+// (ways) x (pay of one way), the ways being the product of the chain reels' counts of k and wild
+// cells (a cell of both wild kinds counts twice, a wild k's own cells count as both). A walk over
+// the reels keeps, per class for the next reel's shaping and per whether a wild took part, the
+// weighted sum of the ways so far; a chain that ends on a reel is paid there, the reels after it
+// adding only their whole weight.
+__int128 walkWays(const CasinoFunc& e, const Chain& chain, const std::vector<std::vector<bool>>& blank,
+                  const std::vector<int32_t>& lengths, size_t rows, int64_t k) {
+    const size_t reels = lengths.size();
+    const auto wildWeight = [&](int64_t s) {
+        return (e.WILD_INDICES.count(s) ? 1 : 0) + (e.WILD_SCATTER_INDICES.count(s) ? 1 : 0);
+    };
+    // Whole weight of the reels from r on.
+    std::vector<__int128> tail(reels + 1, 1);
+    for (size_t r = reels; r-- > 0;) tail[r] = tail[r + 1] * (lengths[r] + 1);
+    std::map<std::pair<int32_t, bool>, __int128> now, after;
+    now[{0, false}] = 1;
+    __int128 sum = 0;
+    for (size_t r = 0; r < reels; ++r) {
+        after.clear();
+        // Per class before, the stops summed by what they give the walk.
+        std::map<int32_t, std::map<std::array<int32_t, 3>, int64_t>> moves;
+        for (const auto& [key, ways] : now) {
+            auto& summed = moves[key.first];
+            if (summed.empty()) {
+                for (int32_t q = 0; q < lengths[r]; ++q) {
+                    const int32_t w = chain.next[r][static_cast<size_t>(key.first)][static_cast<size_t>(q)];
+                    const auto& window = chain.windows[r][static_cast<size_t>(w)];
+                    int32_t wilds = 0, own = 0;
+                    for (size_t row = 0; row < rows; ++row) {
+                        if (blank[r][row]) continue;
+                        wilds += wildWeight(window[row]);
+                        own += window[row] == k;
+                    }
+                    summed[{chain.classOf[r][static_cast<size_t>(w)], wilds, own}] += q == 0 ? 2 : 1;
+                }
+            }
+            for (const auto& [move, weight] : summed) {
+                const auto [nextClass, wilds, own] = move;
+                // k leads only the ways of a screen whose reel 0 shows it.
+                if (r == 0 && own == 0) continue;
+                if (wilds == 0 && own == 0) {
+                    sum += ways * weight * wayPay(e, static_cast<int32_t>(r), k, key.second) * tail[r + 1];
+                    continue;
+                }
+                after[{nextClass, key.second || wilds > 0}] += ways * weight * (wilds + own);
+            }
+        }
+        now.swap(after);
+    }
+    for (const auto& [key, ways] : now) sum += ways * wayPay(e, static_cast<int32_t>(reels), k, key.second);
+    return sum;
+}
+
 bool decomposableShape(const CasinoFunc& e) {
     const auto& reels = e.getBaseGameReels();
     if (reels.empty() || e.numberOfReels != static_cast<int32_t>(reels.size())) return false;
@@ -702,8 +781,41 @@ bool decomposableShape(const CasinoFunc& e) {
 }
 
 bool decomposableRules(const CasinoFunc& e) {
-    return !e.allLines && !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets &&
+    // All ways: no wild growth, and no screen with so many ways that the engine's count saturates.
+    if (e.allLines) {
+        if (growthOf(e) != Growth::None) return false;
+        long double most = 1;
+        for (const auto& column : e.view) most *= 2.0L * static_cast<long double>(column.size());
+        if (most > static_cast<long double>(INT32_MAX)) return false;
+    }
+    return !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets &&
            !(e.zenithFlame || e.rangerPlay || e.rangerPlay27 || e.zenithFlame27);
+}
+
+// The line pay classes over every cell the evaluation can show on each reel; nothing when the
+// tables outgrow the packed walk.
+std::optional<LinePays> paylinePays(Workers& workers, const std::vector<Chain>& chains,
+                                    const std::vector<std::vector<bool>>& blank, Growth growth, int64_t wild,
+                                    size_t rows) {
+    const size_t reels = blank.size();
+    std::vector<std::set<int64_t>> seen(reels);
+    for (const Chain& chain : chains)
+        for (size_t r = 0; r < reels; ++r)
+            for (const auto& window : chain.windows[r])
+                for (size_t k = 0; k < rows; ++k) seen[r].insert(blank[r][k] ? SlotFunc::NO_SYMBOL_INDEX : window[k]);
+    std::vector<std::vector<int64_t>> domain;
+    size_t table = 1;
+    for (size_t r = 0; r < reels; ++r) {
+        if (growth != Growth::None) seen[r].insert(wild);
+        if (seen[r].size() >= kMaxDomain || seen[r].size() >= (size_t{1} << kCellBits)) return std::nullopt;
+        table *= seen[r].size();
+        if (table > kMaxLineTable) return std::nullopt;
+        domain.emplace_back(seen[r].begin(), seen[r].end());
+    }
+    LinePays lp = linePays(workers.engines, std::move(domain));
+    for (const auto& level : lp.step)
+        if (level.size() >= (size_t{1} << kLineBits)) return std::nullopt;
+    return lp;
 }
 
 // The decomposed sums, or nothing when the game's tables outgrow the packed walk.
@@ -745,32 +857,21 @@ std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<Sh
             if (chain.next[r].size() >= (size_t{1} << kClassBits)) return std::nullopt;
     }
 
-    // Per reel, every cell the evaluation can show there.
-    std::vector<std::set<int64_t>> seen(reels);
-    for (const Chain& chain : chains)
-        for (size_t r = 0; r < reels; ++r)
-            for (const auto& window : chain.windows[r])
-                for (size_t k = 0; k < rows; ++k) seen[r].insert(blank[r][k] ? SlotFunc::NO_SYMBOL_INDEX : window[k]);
-    std::vector<std::vector<int64_t>> domain;
-    size_t table = 1;
-    for (size_t r = 0; r < reels; ++r) {
-        if (growth != Growth::None) seen[r].insert(wild);
-        if (seen[r].size() >= kMaxDomain || seen[r].size() >= (size_t{1} << kCellBits)) return std::nullopt;
-        table *= seen[r].size();
-        if (table > kMaxLineTable) return std::nullopt;
-        domain.emplace_back(seen[r].begin(), seen[r].end());
-    }
-    const LinePays lp = linePays(workers.engines, std::move(domain));
-    sums.evaluations += lp.evaluations;
-    for (const auto& level : lp.step)
-        if (level.size() >= (size_t{1} << kLineBits)) return std::nullopt;
-
-    std::vector<ClassWalks> walks;
-    for (const Chain& chain : chains) walks.push_back(classWalks(chain, lp, blank, growth, wild, lengths, rows));
-
-    // Tasks: each class's scatter walk, then each (class, payline) walk.
     const auto& paylines = first.getLines();
-    const size_t tasks = classes.size() * (1 + paylines.size());
+    const std::vector<int64_t> candidates = first.allLines ? wayCandidates(first) : std::vector<int64_t>{};
+    LinePays lp;
+    std::vector<ClassWalks> walks;
+    if (!first.allLines) {
+        auto tables = paylinePays(workers, chains, blank, growth, wild, rows);
+        if (!tables) return std::nullopt;
+        lp = std::move(*tables);
+        sums.evaluations += lp.evaluations;
+        for (const Chain& chain : chains) walks.push_back(classWalks(chain, lp, blank, growth, wild, lengths, rows));
+    }
+
+    // Tasks: per class its scatter walk, then a walk per payline (or per way candidate).
+    const size_t perClass = 1 + (first.allLines ? candidates.size() : paylines.size());
+    const size_t tasks = classes.size() * perClass;
     std::atomic<size_t> nextTask{0};
     std::vector<__int128> partial(threads, 0);
     std::vector<int64_t> scatterEvaluations(threads, 0);
@@ -779,11 +880,13 @@ std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<Sh
         try {
             std::vector<int32_t> line(reels);
             for (size_t k = nextTask.fetch_add(1); k < tasks; k = nextTask.fetch_add(1)) {
-                const size_t c = k / (1 + paylines.size());
-                const size_t i = k % (1 + paylines.size());
+                const size_t c = k / perClass;
+                const size_t i = k % perClass;
                 __int128 sum;
                 if (i == 0) {
                     sum = walkScatters(*workers.engines[t], chains[c], blank, lengths, rows, scatterEvaluations[t]);
+                } else if (first.allLines) {
+                    sum = walkWays(first, chains[c], blank, lengths, rows, candidates[i - 1]);
                 } else {
                     for (size_t r = 0; r < reels; ++r) line[r] = paylines[i - 1][r];
                     sum = walkLine(walks[c], lp, line, growth == Growth::Block, wild);

@@ -1,6 +1,7 @@
 #pragma once
-// The exact return of the base game: every stop combination of the base strips is played once
-// with its draw weight, and, for titles with outcome shaping, once per class of the shaping draw.
+// The exact return of the base game: the expected win of one base game over every stop
+// combination of the base strips, each with its draw weight, and, for titles with outcome shaping,
+// over every class of the shaping draw.
 //
 // Weights. A stop is drawn with Next(L), inclusive, so it takes L + 1 values and L shows the
 // window of 0: position 0 has weight 2, every other position weight 1, out of L + 1. The shaping
@@ -8,9 +9,12 @@
 // behaves alike, so one representative per class, weighted by the class size, stands for all of
 // them. Everything is summed in integers: the result is a ratio of two exact integers.
 //
-// Work is cut into tasks (a shaping class and the stops of the first two reels) that threads take
-// in turn; a task's sum does not depend on which thread played it, so the result is the same for
-// any number of threads and processes.
+// Two ways to form the sums (ExactMethod): summing each payline (or each way symbol) and the
+// scatter pay over the reels one after another, which takes milliseconds, or playing the
+// combinations through the engine. The second serves the games the first does not cover: its work
+// is cut into tasks (a shaping class and the stops of the first two reels) that threads take in
+// turn; a task's sum does not depend on which thread played it, so the result is the same for any
+// number of threads and processes.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -30,7 +34,7 @@ std::vector<ShapingClass> shapingClasses(const SlotFunc::CasinoFunc& engine);
 
 struct ExactSums {
     __int128 weightedWin = 0;  // sum of weight x base-game win, in coins
-    int64_t evaluations = 0;   // games played through the engine
+    int64_t evaluations = 0;   // engine calls: games played, or the decomposition's spins and pays
     int64_t covered = 0;       // stop combinations x shaping classes they stand for
 };
 
@@ -54,9 +58,9 @@ enum class ExactMethod {
     EveryCombination,
 };
 
-// Plays this process's share (tasks with index mod parts == part) of the enumeration on
+// Forms this process's share (tasks with index mod parts == part) of the sums on
 // `threads` engines set up from `settings` with `seed` (so the strip tools give the strips of the
-// Monte-Carlo run). `done` (optional) counts the combinations covered as they are played.
+// Monte-Carlo run). `done` (optional) counts the combinations covered as they are summed.
 //
 // The per-line decomposition. A payline game's base win is the sum of its lines' pays and its
 // scatter pay, so its expectation is the sum of the lines' expected pays and the expected scatter
@@ -67,15 +71,17 @@ enum class ExactMethod {
 // the window for the next reel's shaping, the row of the reel's wild block, the line's cell not yet
 // final, and the class of the line's cells so far among those that pay alike for every ending (the
 // classes come from the engine's own line pay on every line of the symbols the reels can show).
-// The scatter pay is summed the same way over scatter counts. The windows come from the engine's
-// own spin, the pays from its own lineWin and scatterWin; only the wild growth of the evaluation
-// view is modelled here. The whole sum is formed by the process with part 0.
+// The scatter pay is summed the same way over scatter counts. An all-ways game is summed per
+// symbol that can lead a way: the walk keeps the weighted ways so far, a way chain ending on a
+// reel being paid there. The windows come from the engine's own spin, the line and scatter pays
+// from its own lineWin and scatterWin; the wild growth of the evaluation view and the pay of a
+// way are modelled here. The whole sum is formed by the process with part 0.
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
                             int64_t part, int64_t parts, std::atomic<int64_t>* done,
                             ExactMethod method = ExactMethod::Fastest);
-// Whether the per-line decomposition applies to an engine set up with the game: paylines (not
-// all ways), no cascades, no substitution after the spin, no full-screen multiplier, one row count
-// for every reel, and line pay tables of a workable size.
+// Whether the decomposition applies to an engine set up with the game: no cascades, no
+// substitution after the spin, no full-screen multiplier, no pays in both directions, one row count
+// for every reel, line pay tables of a workable size, and for all ways no growing wilds.
 bool decomposable(const SlotFunc::CasinoFunc& engine);
 // Stop combinations x shaping classes the whole enumeration covers for an engine set up with the
 // game.

@@ -77,28 +77,33 @@ fs::path ExactDecomposition::dir_;
 TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
     struct Case {
         std::initializer_list<const char*> flags;
-        bool blanked, wildsOff;
+        bool blanked, wildsOff, allWays;
     };
     // No shaping; shaping of one reel with wilds over whole reels; the wild blocks with the
     // removal of every reel's wilds below a draw of 30; blanked cells; a scatter pay read from the
-    // other end of the paytable.
+    // other end of the paytable; all ways, with and without shaping and blanked cells.
     const Case cases[] = {
-        {{}, false, false},
-        {{"cinderline"}, false, false},
-        {{"cinderlineRunestones"}, false, false},
-        {{"cinderlineTallreach"}, false, false},
-        {{"cinderlineTallreachTrident"}, false, false},
-        {{"cinderlineTallreach"}, false, true},
-        {{"TwinEdgeScatterGame"}, false, false},
-        {{"sunGaze"}, true, false},
-        {{"cinderlineTallreach", "gildedMaiden"}, false, false},
+        {{}, false, false, false},
+        {{"cinderline"}, false, false, false},
+        {{"cinderlineRunestones"}, false, false, false},
+        {{"cinderlineTallreach"}, false, false, false},
+        {{"cinderlineTallreachTrident"}, false, false, false},
+        {{"cinderlineTallreach"}, false, true, false},
+        {{"TwinEdgeScatterGame"}, false, false, false},
+        {{"sunGaze"}, true, false, false},
+        {{"cinderlineTallreach", "gildedMaiden"}, false, false, false},
+        {{"omnipathFruits"}, false, false, true},
+        {{"sunGaze"}, true, false, true},
+        {{"TwinEdgeScatterGame"}, false, false, true},
     };
     for (const Case& c : cases) {
         auto s = game(c.flags);
         s.reelsAreNotPerfect = c.blanked;
         s.wildsOff = c.wildsOff;
+        s.allLines = c.allWays;
         const std::string label = std::string(c.flags.size() ? *c.flags.begin() : "plain") +
-                                  (c.blanked ? " blanked" : "") + (c.wildsOff ? " wildsOff" : "");
+                                  (c.blanked ? " blanked" : "") + (c.wildsOff ? " wildsOff" : "") +
+                                  (c.allWays ? " all ways" : "");
         CasinoFunc engine(1);
         orv::sim::quietSetup(engine, s);
         EXPECT_TRUE(orv::sim::decomposable(engine)) << label;
@@ -127,22 +132,20 @@ TEST_F(ExactDecomposition, OneProcessFormsTheSumForAnyPartition) {
 }
 
 TEST_F(ExactDecomposition, GamesItDoesNotCoverArePlayedThroughTheEngine) {
-    // All ways, the full-screen multiplier, cascades and the substitutions after the spin read
-    // more than one line's cells.
-    for (auto flags : {std::initializer_list<const char*>{"rangerPlay27"}, {"zenithFlame"}, {"jadeCodex", "volleyFlash"},
-                       {"jadeCodex", "cinderlineWilds"}, {"jadeCodex", "fateAndFeralWilds"}, {"jadeCodex", "sparkComets"}}) {
-        const auto s = game(flags);
+    // The full-screen multiplier, cascades, the substitutions after the spin and both-way pays read
+    // more than one line's cells; all ways with growing wilds are not modelled.
+    auto grown = game({"cinderline"});
+    grown.allLines = true;
+    for (auto s : {game({"rangerPlay27"}), game({"zenithFlame"}), game({"jadeCodex", "volleyFlash"}),
+                   game({"jadeCodex", "cinderlineWilds"}), game({"jadeCodex", "fateAndFeralWilds"}),
+                   game({"jadeCodex", "sparkComets"}), grown}) {
         CasinoFunc engine(1);
         orv::sim::quietSetup(engine, s);
-        EXPECT_FALSE(orv::sim::decomposable(engine)) << *flags.begin();
+        EXPECT_FALSE(orv::sim::decomposable(engine));
     }
-    auto ways = game({"omnipathFruits"});
-    ways.allLines = true;
-    CasinoFunc engine(1);
-    orv::sim::quietSetup(engine, ways);
-    EXPECT_FALSE(orv::sim::decomposable(engine));
-    const auto fastest = orv::sim::enumerateBaseGame(ways, 1, 2, 0, 1, nullptr);
-    const auto grouped = orv::sim::enumerateBaseGame(ways, 1, 2, 0, 1, nullptr, ExactMethod::GroupedWindows);
+    const auto s = game({"rangerPlay27"});
+    const auto fastest = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr);
+    const auto grouped = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, ExactMethod::GroupedWindows);
     EXPECT_TRUE(fastest.weightedWin == grouped.weightedWin);
     EXPECT_EQ(fastest.evaluations, grouped.evaluations);
 }

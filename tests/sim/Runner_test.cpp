@@ -177,10 +177,11 @@ TEST(Exact, WeighsStripPositionZeroTwice) {
 
 TEST(Exact, SameSumsForAnyThreadCountAndPartition) {
     const auto s = simtest::settings("small", {"cinderline"}, "0", "x");
-    const auto one = orv::sim::enumerateBaseGame(s, 1, 1, 0, 1, nullptr);
-    const auto four = orv::sim::enumerateBaseGame(s, 1, 4, 0, 1, nullptr);
-    auto halves = orv::sim::enumerateBaseGame(s, 1, 2, 0, 2, nullptr);
-    const auto other = orv::sim::enumerateBaseGame(s, 1, 2, 1, 2, nullptr);
+    const auto grouped = orv::sim::ExactMethod::GroupedWindows;
+    const auto one = orv::sim::enumerateBaseGame(s, 1, 1, 0, 1, nullptr, grouped);
+    const auto four = orv::sim::enumerateBaseGame(s, 1, 4, 0, 1, nullptr, grouped);
+    auto halves = orv::sim::enumerateBaseGame(s, 1, 2, 0, 2, nullptr, grouped);
+    const auto other = orv::sim::enumerateBaseGame(s, 1, 2, 1, 2, nullptr, grouped);
     halves.weightedWin += other.weightedWin;
     halves.evaluations += other.evaluations;
     halves.covered += other.covered;
