@@ -163,6 +163,26 @@ struct Plan {
     ReelGroups groups;
 };
 
+// Runs work(t) for t = 0 .. threads - 1, each on a thread of its own (0 on this one), and rethrows
+// the first failure.
+template <class Work>
+void onThreads(size_t threads, Work&& work) {
+    std::vector<std::exception_ptr> errors(std::max<size_t>(threads, 1));
+    const auto guarded = [&](size_t t) {
+        try {
+            work(t);
+        } catch (...) {
+            errors[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
+    guarded(0);
+    for (auto& th : pool) th.join();
+    for (const auto& error : errors)
+        if (error) std::rethrow_exception(error);
+}
+
 // One engine per thread, its generator replaced by scripted stops and its shaping source by a
 // fixed draw.
 struct Workers {
@@ -452,32 +472,21 @@ LinePays linePays(std::vector<std::unique_ptr<CasinoFunc>>& engines, std::vector
     // only what pays at least 1.
     std::vector<int64_t> pays(total);
     const size_t threads = engines.size();
-    std::vector<std::exception_ptr> errors(threads);
-    const auto work = [&](size_t t) {
-        try {
-            CasinoFunc& e = *engines[t];
-            SlotFunc::GameStatisticsList statistics;
-            std::vector<int64_t> line(reels);
-            for (size_t i = t; i < total; i += threads) {
-                size_t rest = i;
-                for (size_t r = reels; r-- > 0;) {
-                    line[r] = lp.domain[r][rest % lp.domain[r].size()];
-                    rest /= lp.domain[r].size();
-                }
-                statistics.clear();
-                const int64_t w = e.lineWin(line, statistics, 0);
-                pays[i] = w >= 1 ? w : 0;
+    onThreads(threads, [&](size_t t) {
+        CasinoFunc& e = *engines[t];
+        SlotFunc::GameStatisticsList statistics;
+        std::vector<int64_t> line(reels);
+        for (size_t i = t; i < total; i += threads) {
+            size_t rest = i;
+            for (size_t r = reels; r-- > 0;) {
+                line[r] = lp.domain[r][rest % lp.domain[r].size()];
+                rest /= lp.domain[r].size();
             }
-        } catch (...) {
-            errors[t] = std::current_exception();
+            statistics.clear();
+            const int64_t w = e.lineWin(line, statistics, 0);
+            pays[i] = w >= 1 ? w : 0;
         }
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (auto& th : pool) th.join();
-    for (const auto& error : errors)
-        if (error) std::rethrow_exception(error);
+    });
     lp.evaluations = static_cast<int64_t>(total);
 
     // Classes from the last level back to the first.
@@ -770,8 +779,13 @@ bool decomposableShape(const CasinoFunc& e) {
     if (rows == 0 || rows > kMaxRowsDecomposed) return false;
     for (const auto& column : e.view)
         if (column.size() != rows) return false;
-    for (const auto& strip : reels)
-        if (strip.empty() || strip.size() > (size_t{1} << 20)) return false;
+    // The walks' weights (products of the stops' weights, times a class size) fit 62 bits.
+    long double combinations = 100;
+    for (const auto& strip : reels) {
+        if (strip.empty()) return false;
+        combinations *= static_cast<long double>(strip.size() + 1);
+    }
+    if (combinations > 0x1p62L) return false;
     for (const auto& line : e.getLines()) {
         if (line.size() < reels.size()) return false;
         for (size_t r = 0; r < reels.size(); ++r)
@@ -781,11 +795,12 @@ bool decomposableShape(const CasinoFunc& e) {
 }
 
 bool decomposableRules(const CasinoFunc& e) {
-    // All ways: no wild growth, and no screen with so many ways that the engine's count saturates.
+    // All ways: no wild growth, and no screen with so many ways that the engine's count saturates
+    // (a cell counts at most three times: as k and as a wild of each kind).
     if (e.allLines) {
         if (growthOf(e) != Growth::None) return false;
         long double most = 1;
-        for (const auto& column : e.view) most *= 2.0L * static_cast<long double>(column.size());
+        for (const auto& column : e.view) most *= 3.0L * static_cast<long double>(column.size());
         if (most > static_cast<long double>(INT32_MAX)) return false;
     }
     return !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets &&
@@ -819,7 +834,7 @@ std::optional<LinePays> paylinePays(Workers& workers, const std::vector<Chain>& 
 }
 
 // The decomposed sums, or nothing when the game's tables outgrow the packed walk.
-std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<ShapingClass>& classes) {
+std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<ShapingClass>& classes) {
     CasinoFunc& first = *workers.engines.front();
     const size_t reels = first.getBaseGameReels().size();
     const size_t rows = first.view[0].size();
@@ -833,24 +848,11 @@ std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<Sh
     ExactSums sums;
     const size_t threads = workers.engines.size();
     std::vector<Chain> chains(classes.size());
-    {
-        std::atomic<size_t> nextClass{0};
-        std::vector<std::exception_ptr> errors(threads);
-        const auto work = [&](size_t t) {
-            try {
-                for (size_t c = nextClass.fetch_add(1); c < classes.size(); c = nextClass.fetch_add(1))
-                    chains[c] = buildChain(*workers.engines[t], *workers.scripts[t], *workers.draws[t], classes[c], lengths);
-            } catch (...) {
-                errors[t] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-        work(0);
-        for (auto& th : pool) th.join();
-        for (const auto& error : errors)
-            if (error) std::rethrow_exception(error);
-    }
+    std::atomic<size_t> nextClass{0};
+    onThreads(threads, [&](size_t t) {
+        for (size_t c = nextClass.fetch_add(1); c < classes.size(); c = nextClass.fetch_add(1))
+            chains[c] = buildChain(*workers.engines[t], *workers.scripts[t], *workers.draws[t], classes[c], lengths);
+    });
     for (const Chain& chain : chains) {
         sums.evaluations += chain.spins;
         for (size_t r = 0; r < reels; ++r)
@@ -875,34 +877,24 @@ std::optional<ExactSums> enumerateByLines(Workers& workers, const std::vector<Sh
     std::atomic<size_t> nextTask{0};
     std::vector<__int128> partial(threads, 0);
     std::vector<int64_t> scatterEvaluations(threads, 0);
-    std::vector<std::exception_ptr> errors(threads);
-    const auto work = [&](size_t t) {
-        try {
-            std::vector<int32_t> line(reels);
-            for (size_t k = nextTask.fetch_add(1); k < tasks; k = nextTask.fetch_add(1)) {
-                const size_t c = k / perClass;
-                const size_t i = k % perClass;
-                __int128 sum;
-                if (i == 0) {
-                    sum = walkScatters(*workers.engines[t], chains[c], blank, lengths, rows, scatterEvaluations[t]);
-                } else if (first.allLines) {
-                    sum = walkWays(first, chains[c], blank, lengths, rows, candidates[i - 1]);
-                } else {
-                    for (size_t r = 0; r < reels; ++r) line[r] = paylines[i - 1][r];
-                    sum = walkLine(walks[c], lp, line, growth == Growth::Block, wild);
-                }
-                partial[t] += sum * chains[c].weight;
+    onThreads(threads, [&](size_t t) {
+        CasinoFunc& e = *workers.engines[t];
+        std::vector<int32_t> line(reels);
+        for (size_t k = nextTask.fetch_add(1); k < tasks; k = nextTask.fetch_add(1)) {
+            const size_t c = k / perClass;
+            const size_t i = k % perClass;
+            __int128 sum;
+            if (i == 0) {
+                sum = walkScatters(e, chains[c], blank, lengths, rows, scatterEvaluations[t]);
+            } else if (e.allLines) {
+                sum = walkWays(e, chains[c], blank, lengths, rows, candidates[i - 1]);
+            } else {
+                for (size_t r = 0; r < reels; ++r) line[r] = paylines[i - 1][r];
+                sum = walkLine(walks[c], lp, line, growth == Growth::Block, wild);
             }
-        } catch (...) {
-            errors[t] = std::current_exception();
+            partial[t] += sum * chains[c].weight;
         }
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (auto& th : pool) th.join();
-    for (const auto& error : errors)
-        if (error) std::rethrow_exception(error);
+    });
     for (size_t t = 0; t < threads; ++t) {
         sums.weightedWin += partial[t];
         sums.evaluations += scatterEvaluations[t];
@@ -918,15 +910,16 @@ bool decomposable(const CasinoFunc& e) { return decomposableRules(e) && decompos
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
                             int64_t part, int64_t parts, std::atomic<int64_t>* done, ExactMethod method) {
     Workers workers = makeWorkers(settings, seed, threads);
-    CasinoFunc& first = *workers.engines.front();
-    if (method == ExactMethod::Fastest && decomposable(first)) {
+    if (method == ExactMethod::Fastest && decomposable(*workers.engines.front())) {
         // The decomposition is quick: every process forms it (so all of them know whether it
         // applies) and only the one with part 0 hands its sums on.
-        if (auto sums = enumerateByLines(workers, shapingClasses(first))) {
+        if (auto sums = enumerateByParts(workers, shapingClasses(*workers.engines.front()))) {
             if (part != 0) return {};
             if (done) done->fetch_add(sums->covered, std::memory_order_relaxed);
             return *sums;
         }
+        // The engines were driven step by step: the games start from fresh ones.
+        workers = makeWorkers(settings, seed, threads);
     }
     return enumerateByEngine(workers, part, parts, done, method != ExactMethod::EveryCombination);
 }
