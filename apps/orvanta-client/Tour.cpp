@@ -60,7 +60,6 @@ constexpr double kPopUpPause = 1.0;      // a player reads the pop-up before pre
 constexpr double kDialogPatience = 5.0;  // the big-win count-up takes 4.5 s
 constexpr double kSpinLimit = 40.0;      // from the press to the end of the presentation
 constexpr double kSpinPause = 0.3;
-constexpr double kTriggerPause = 2.5;
 
 }  // namespace
 
@@ -376,9 +375,9 @@ void Tour::play() {
   }
   if (pressed_) return;
   if (readySince_ < 0) readySince_ = t;
-  // A player's pause between spins; longer when free spins were just won, since the screen
-  // takes the spin button back only once their pop-up opens.
-  if (t - readySince_ < (seriesGrew_ ? kTriggerPause : kSpinPause)) return;
+  // A player's pause between spins. After a spin that opens a free-spin pop-up the spin button
+  // comes back only with the pop-up's start button, so the pop-up is always seen first.
+  if (t - readySince_ < kSpinPause) return;
 
   if (betStepsDone_ < config_.betSteps) {
     ++betStepsDone_;
@@ -427,8 +426,6 @@ void Tour::spinFinished() {
   ++spinsDone_;
   readySince_ = now();
   const SlotWatch& s = *watch_;
-  seriesGrew_ = s.freeSpinsLeft > previousLeft_;
-  previousLeft_ = s.freeSpinsLeft;
   std::string line = "spin " + std::to_string(spinsDone_) + ": bet " + std::to_string(betAtPress_) +
                      ", win " + std::to_string(s.win) + ", balance " +
                      (s.balance.empty() ? UserPrefs::Money.get() : s.balance) + " coins";

@@ -74,8 +74,6 @@ class Tour {
   bool midSpinShot_ = false;
   bool continuedShot_ = false;
   std::int64_t betAtPress_ = 0;
-  std::int32_t previousLeft_ = 0;
-  bool seriesGrew_ = false;
   double pressedAt_ = 0;
   double readySince_ = -1;
   double busySince_ = -1;

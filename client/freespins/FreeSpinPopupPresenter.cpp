@@ -11,6 +11,17 @@
 
 using freespins::FreeSpinPopupKind;
 
+namespace {
+
+// The slot screen holds the spin control until a pop-up's start button; a pop-up that cannot open
+// must not keep it for ever.
+void noPopUp(const char* component) {
+  rt::logError(std::string("free spins: the pop-up object has no ") + component + "; the round goes on without it");
+  SlotUICallbacks::SetOnStartFreeSpinsClick();
+}
+
+}  // namespace
+
 FreeSpinPopup* FreeSpinPopupPresenter::symbolChoicePopup() const {
   rt::GameObject* o = world_->get(popup_);
   return o ? o->getComponent<FreeSpinPopup>() : nullptr;
@@ -50,13 +61,13 @@ void FreeSpinPopupPresenter::OnFreeSpinsTriggered(const SymbolImages& symbolImag
       if (auto* p = symbolChoicePopup())
         p->PopUp(text, true, false, symbolImagesLoad, false);
       else
-        rt::logError("free spins: the pop-up object has no FreeSpinPopup");
+        noPopUp("FreeSpinPopup");
       break;
     case FreeSpinPopupKind::Plain:
       if (auto* p = plainPopup())
         p->PopUp(text, false, false);
       else
-        rt::logError("free spins: the pop-up object has no FreeSpinPopupFlintSpray");
+        noPopUp("FreeSpinPopupFlintSpray");
       break;
     case FreeSpinPopupKind::None:
       break;
@@ -69,13 +80,13 @@ void FreeSpinPopupPresenter::showInfo(const std::string& text) {
       if (auto* p = symbolChoicePopup())
         p->PopUp(text, true, false, {}, true);
       else
-        rt::logError("free spins: the pop-up object has no FreeSpinPopup");
+        noPopUp("FreeSpinPopup");
       break;
     case FreeSpinPopupKind::Plain:
       if (auto* p = plainPopup())
         p->PopUp(text, false, true);
       else
-        rt::logError("free spins: the pop-up object has no FreeSpinPopupFlintSpray");
+        noPopUp("FreeSpinPopupFlintSpray");
       break;
     case FreeSpinPopupKind::None:
       break;

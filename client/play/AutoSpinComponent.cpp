@@ -11,6 +11,9 @@ void AutoSpinComponent::start() {
   bag_ += H::Slot_OnSpinEnd.connect([this](std::int64_t, std::int32_t, const std::shared_ptr<HandleSlotDataModel>& m,
                                            const H::WinnerLines&, const H::WinnersAllLines*, bool, std::int64_t, bool,
                                            bool, bool, const H::Action&, const SpinResponse*) { OnSpinEnd(m); });
+  bag_ += H::Slot_OnSpinBeforeApiRequest.connect(
+      [this](const H::OnSpinBeforeApiRequestCallback&, bool) { pressOwed_ = false; });
+  bag_ += H::Slot_OnStartFreeSpinsClick.connect([this] { OnStartFreeSpinsClick(); });
   // The choice buttons and the stop button are bound here so the scene needs no code of its own.
   auto bind = [this](const SceneRef<rt::Button>& ref, std::int32_t n) {
     if (auto* b = ref.get()) bag_ += b->onClick.connect([this, n] { StartSpins(n); });
@@ -35,7 +38,7 @@ void AutoSpinComponent::autoSpinToggle() {
 void AutoSpinComponent::StartSpins(std::int32_t numberOfAutoSpins) {
   if (auto* t = autoSpinsNumberLeft.get()) t->setText(std::to_string(numberOfAutoSpins));
   spinsLeft = numberOfAutoSpins;
-  SlotUICallbacks::SetOnSpinButtonEvent();
+  press();
   if (auto* b = autoSpin.get()) b->gameObject().setActive(false);
   if (auto* b = stopAutoSpin.get()) b->gameObject().setActive(true);
   showCounter(true);
@@ -49,6 +52,7 @@ void AutoSpinComponent::StopSpins() {
   if (auto* b = stopAutoSpin.get()) b->gameObject().setActive(false);
   showCounter(false);
   isSpinsStopped = true;
+  pressOwed_ = false;
 }
 
 void AutoSpinComponent::onFinishAutoSpins() {
@@ -62,11 +66,25 @@ void AutoSpinComponent::OnSpinEnd(const std::shared_ptr<HandleSlotDataModel>& mo
   if (spinsLeft > 0) {
     --spinsLeft;
     // Not cancelled by StopSpins: a pending press still arrives and passes the controls' guards.
-    after(kNextSpinDelay, [] { SlotUICallbacks::SetOnSpinButtonEvent(); });
+    after(kNextSpinDelay, [this] { press(); });
     GlobalCallbacks::SetOnLevelUpDataExit();
     GlobalCallbacks::SetOnWinDialogExit();
     if (auto* t = autoSpinsNumberLeft.get()) t->setText(std::to_string(spinsLeft));
   } else if (!isSpinsStopped) {
     StopSpins();
   }
+}
+
+void AutoSpinComponent::press() {
+  pressOwed_ = true;
+  // A press that starts a spin clears pressOwed_ before this returns.
+  SlotUICallbacks::SetOnSpinButtonEvent();
+}
+
+void AutoSpinComponent::OnStartFreeSpinsClick() {
+  if (isSpinsStopped || !pressOwed_) return;
+  pressOwed_ = false;
+  after(kNextSpinDelay, [this] {
+    if (!isSpinsStopped) press();
+  });
 }

@@ -1,7 +1,10 @@
 // Auto-play: StartSpins(n) starts one spin at once and one more 0.8 s after each of the next n
 // counted spin ends, so n + 1 spins in all; the counter reads n during the first spin and 0 during
 // the last. A spin end with a special animation still pending is not counted (its later
-// announcement is). Presses reach the spin controls through Slot_OnSpinButtonEvent.
+// announcement is). Presses reach the spin controls through Slot_OnSpinButtonEvent. A press that
+// started no spin because a free-spin pop-up holds the spin control is made again 0.8 s after that
+// pop-up's start button (Slot_OnStartFreeSpinsClick), so auto-play waits for the player there and
+// then goes on.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,7 @@ class AutoSpinComponent : public rt::Component {
   void StopSpins();
   void onFinishAutoSpins();
   void OnSpinEnd(const std::shared_ptr<HandleSlotDataModel>& handleSlotDataModel);
+  void OnStartFreeSpinsClick();
 
  protected:
   void start() override;
@@ -38,5 +42,8 @@ class AutoSpinComponent : public rt::Component {
 
  private:
   void showCounter(bool on);
+  void press();
+  // The last press raised here has not started a spin yet.
+  bool pressOwed_ = false;
   rt::ConnectionBag bag_;
 };

@@ -272,9 +272,17 @@ void SlotsUIMain::onSpinEnd(std::int64_t win, std::int32_t numberOfFreeSpinsLeft
     if (numberOfFreeSpinsLeft > 0) {
       setFreeSpinsInfoData(numberOfFreeSpinsLeft, totalFreeSpinsMoneyWon);
       freeSpinsWrapper.setActive(true);
-      enableFreeSpinElements();
     } else {
       freeSpinsWrapper.setActive(false);
+    }
+    // A spin that opens a free-spin pop-up (trigger, extra spins, series end) keeps the spin
+    // control until that pop-up's start button: the pop-up may open only after a big-win or
+    // level-up dialog, and a press before then would play the series under it.
+    if (opensFreeSpinPopUp(handleSlotDataModel.get())) {
+      awaitingFreeSpinsStart_ = true;
+      if (auto* b = spinButton.get()) b->setInteractable(false);
+    } else if (numberOfFreeSpinsLeft > 0) {
+      enableFreeSpinElements();
     }
   }
   if (showLines || showAll) {
@@ -336,6 +344,7 @@ void SlotsUIMain::preloadedValues() {
   casinoFuncGlobal->setBetInCoins(UserPrefs::Bet.get());
   if (loadedLeft > 0) {
     disableElements();
+    awaitingFreeSpinsStart_ = true;  // the continuation pop-up's start gives the spin button back
     setFreeSpinsInfoData(loadedLeft, textnum::toInt64(UserPrefs::LoadedTotalFreeSpinsMoenyWon.get()));
     freeSpinsWrapper.setActive(true);
     SlotUICallbacks::SetOnLoadedDataContinueFreeSpins(loadedLeft);
@@ -382,7 +391,14 @@ void SlotsUIMain::OnExtraFreeSpinsTriggered(const SlotUICallbacks::OnExtraFreeSp
   if (callback) callback();
 }
 
-void SlotsUIMain::OnStartFreeSpinsClick() { enableFreeSpinElements(); }
+bool SlotsUIMain::opensFreeSpinPopUp(const HandleSlotDataModel* model) {
+  return model != nullptr && (model->showFreeSpinsDialog || model->showExtraFreeSpinsDialog || model->isLastFreeSpin);
+}
+
+void SlotsUIMain::OnStartFreeSpinsClick() {
+  awaitingFreeSpinsStart_ = false;
+  enableFreeSpinElements();
+}
 
 void SlotsUIMain::OnBuyFreeSpinsClick() { disableElements(); }
 

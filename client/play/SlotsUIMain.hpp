@@ -105,6 +105,11 @@ class SlotsUIMain : public rt::Component {
                             const SymbolImages& symbolImagesLoad);
   void OnExtraFreeSpinsTriggered(const SlotUICallbacks::OnExtraFreeSpinsTriggeredCallback& callback);
   void OnStartFreeSpinsClick();
+  // Between the end of a spin that opens a free-spin pop-up and that pop-up's start button
+  // (Slot_OnStartFreeSpinsClick) the spin button is not interactable, whatever other dialog
+  // comes first.
+  bool awaitingFreeSpinsStart() const { return awaitingFreeSpinsStart_; }
+  static bool opensFreeSpinPopUp(const HandleSlotDataModel* model);
   void OnBuyFreeSpinsClick();
   void OnLoadedDataContinueFreeSpins(std::int32_t n);
   void onInteractableCanvas(CanvasType::Type canvasType, CanvasType::State canvasState);
@@ -125,5 +130,6 @@ class SlotsUIMain : public rt::Component {
 
   // Drives the slot scene's line wrapper when it does not implement PayLinesDisplay itself.
   mutable std::unique_ptr<PayLinesDisplay> lineWrapperAdapter_;
+  bool awaitingFreeSpinsStart_ = false;
   rt::ConnectionBag bag_;
 };

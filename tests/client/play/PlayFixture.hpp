@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ struct FakeReels {
   int spinEnds = 0;
   std::vector<std::pair<State, State>> clicks;
   std::shared_ptr<HandleSlotDataModel> model = std::make_shared<HandleSlotDataModel>();
+  // Writes the spin's model before its end is announced (which free-spin pop-up it opens).
+  std::function<void(HandleSlotDataModel&)> shapeModel;
   rt::ConnectionBag bag;
 
   void attach(rt::World& w) {
@@ -63,6 +66,7 @@ struct FakeReels {
       world->tweens().delayedCall(stopSeconds, [this, kept] {
         ++spinEnds;
         model->lastReelAnimationEnded = true;
+        if (shapeModel) shapeModel(*model);
         SlotUICallbacks::SetOnSpinEnd(kept->data.spin.userData.current_win,
                                       kept->data.spin.freeSpins.number_of_free_spins_left, model, {}, nullptr, false,
                                       0, true, true, false, [] { SlotUICallbacks::SetOnEnableSpinButton(); },

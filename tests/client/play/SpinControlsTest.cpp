@@ -136,6 +136,33 @@ TEST_F(SpinControlsTest, AutoPlayStartsNPlusOneSpinsEachAfterTheAutoPause) {
   EXPECT_FALSE(object("StopAutoSpinButton").activeSelf());
 }
 
+// A spin end that opens a free-spin pop-up keeps the spin control until the pop-up's start
+// button: auto-play's next press starts nothing, and the press is made again after the start.
+TEST_F(SpinControlsTest, AutoPlayWaitsForTheFreeSpinPopUpsStartThenGoesOn) {
+  auto* autoSpin = object("AutoSpin").getComponent<AutoSpinComponent>();
+  for (int i = 0; i < 4; ++i) http.reply("slots/spin", 200, spinReplyJson("100000", "100000", 0, "", "", 10));
+  reels.shapeModel = [this](HandleSlotDataModel& m) { m.showFreeSpinsDialog = reels.spinEnds == 1; };
+  autoSpin->StartSpins(2);
+  ASSERT_TRUE(engine.runUntil([&] { return reels.spinEnds == 1; }));
+  EXPECT_TRUE(main->awaitingFreeSpinsStart());
+  EXPECT_FALSE(object("SpinButton").getComponent<rt::Button>()->isInteractable());
+  seconds(3.0);
+  EXPECT_EQ(reels.spinRequests, 1);
+  EXPECT_EQ(http.sentTo("slots/spin").size(), 1u);
+  EXPECT_FALSE(autoSpin->isSpinsStopped);
+
+  SlotUICallbacks::SetOnStartFreeSpinsClick();
+  EXPECT_TRUE(object("SpinButton").getComponent<rt::Button>()->isInteractable());
+  seconds(AutoSpinComponent::kNextSpinDelay - 0.1);
+  EXPECT_EQ(reels.spinRequests, 1);
+  seconds(0.2);
+  EXPECT_EQ(reels.spinRequests, 2);
+  ASSERT_TRUE(engine.runUntil([&] { return autoSpin->isSpinsStopped; }, 60 * 10));
+  seconds(2.0);
+  EXPECT_EQ(reels.spinRequests, 3);
+  EXPECT_EQ(http.sentTo("slots/spin").size(), 3u);
+}
+
 TEST_F(SpinControlsTest, AnEndWithAPendingSpecialAnimationIsNotCounted) {
   auto* autoSpin = object("AutoSpin").getComponent<AutoSpinComponent>();
   autoSpin->StartSpins(2);

@@ -37,6 +37,7 @@
 #include "SlotFunc/MersenneTwister.hpp"
 #include "flow/ProgressSceneLoaderComponent.hpp"
 #include "format/NumberFormat.hpp"
+#include "freespins/FreeSpinPopupBase.hpp"
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/Api.hpp"
 #include "net/records/Requests.hpp"
@@ -407,10 +408,22 @@ class SlotSession : public ::testing::Test {
   }
 
   // One frame; while a request is out the game waits a moment of real time for the server, as
-  // the application's headless loop does.
+  // the application's headless loop does. A free-spin pop-up is started as soon as its start
+  // button takes a press, as a player does (the spin control waits for it).
   void frame() {
     engine.step();
+    if (pressPopUpStart) startOpenPopUp();
     if (http.pending() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  bool startOpenPopUp() {
+    for (rt::GameObject* o : engine.world().allObjects(false)) {
+      auto* p = o->getComponent<FreeSpinPopupBase>();
+      if (p != nullptr && p->isOpen() && p->button() != nullptr && p->button()->isInteractable()) {
+        ++popUpsStarted;
+        return p->button()->click();
+      }
+    }
+    return false;
   }
   void runFrames(int n) {
     for (int i = 0; i < n; ++i) frame();
@@ -505,6 +518,8 @@ class SlotSession : public ::testing::Test {
     return toI64(got->data.totalMoney);
   }
 
+  bool pressPopUpStart = true;
+  int popUpsStarted = 0;
   rt::Engine engine;
   rt::HeadlessRenderer renderer;
   RecordingHttp http;

@@ -1,0 +1,109 @@
+// The real slot screen (the "JadeCodex" scene with its "SlotUI" and "CasinoLobbyLevel") on the
+// scripted clock and HTTP client: a spin that triggers a free-spin series must not let a press
+// through between the reels stopping and the start button of the series' pop-up, whichever dialog
+// comes first and whichever control is pressed.
+#include <string>
+
+#include "PlayFixture.hpp"
+#include "freespins/FreeSpinPopupBase.hpp"
+#include "hubs/GlobalCallbacks.hpp"
+#include "play/WinAnimationDialog.hpp"
+#include "rt/Input.hpp"
+#include "slot/SlotCatalog.hpp"
+#include "slot/SlotMain.hpp"
+#include "slot/scenes/SlotScenes.hpp"
+
+namespace playtest {
+namespace {
+
+struct TriggerCase {
+  const char* name;
+  std::int64_t currentWin;  // at least 10 x the bet of 10 opens the big-win dialog before the pop-up
+};
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeSpinTriggerGateTest : public PlayFixture, public ::testing::WithParamInterface<TriggerCase> {
+ protected:
+  FreeSpinPopupBase* openPopUp() {
+    for (rt::GameObject* o : engine.world().allObjects(false))
+      if (auto* p = o->getComponent<FreeSpinPopupBase>(); p != nullptr && p->isOpen()) return p;
+    return nullptr;
+  }
+  bool dialogOpen() {
+    auto* d = engine.world().findObjectOfType<WinAnimationDialog>();
+    return d != nullptr && d->isOpen();
+  }
+  // Every way a player or auto-play presses spin: a click, the space key, the auto-play event.
+  void pressSpinEveryWay() {
+    click("SpinButton");
+    SlotUICallbacks::SetOnSpinButtonEvent();
+    engine.input().feedKeyDown(rt::Key::Space);
+    frames(1);
+    engine.input().feedKeyUp(rt::Key::Space);
+  }
+  SlotFunc::CasinoFunc* gameEngine() {
+    rt::GameObject* o = engine.world().find(catalogEntry(SlotType::Name::JadeCodex).objectName);
+    auto* c = o != nullptr ? o->getComponent<SlotMainBase>() : nullptr;
+    return c != nullptr ? c->casinoFunc.get() : nullptr;
+  }
+};
+
+TEST_P(FreeSpinTriggerGateTest, NoPressPlaysAFreeSpinBeforeTheSeriesIsStarted) {
+  registerSlotScenes(engine.scenes());
+  UserPrefs::SlotId.set(catalogEntry(SlotType::Name::JadeCodex).slotId);
+  UserPrefs::Bet.set(10);
+  engine.scenes().loadScene(std::string(kSlotSceneName));
+  ASSERT_TRUE(engine.runUntil([&] { return gameEngine() != nullptr && SlotsUIMain::find() != nullptr; }, 120));
+  frames(5);
+  main = SlotsUIMain::find();
+
+  int reelRunsEnded = 0;
+  auto ended = SlotUICallbacks::Slot_OnSpinAnimationEnd.connect([&] { ++reelRunsEnded; });
+  http.reply("slots/spin", 200, spinReplyJson("100000", "100000", GetParam().currentWin, "", "", 10));
+  SlotUICallbacks::SetOnBuyFreeSpinsClick();
+  UISlotEvents::onSpin(true);
+  ASSERT_TRUE(engine.runUntil([&] { return reelRunsEnded == 1; }, 60 * 10));
+  const std::int32_t freeGames = gameEngine()->getNumberOfFreeGames();
+  ASSERT_GT(freeGames, 0);
+
+  // From the stop of the reels to the start button: presses every few frames, the big-win dialog
+  // (when there is one) closed as a player would after a while.
+  bool sawDialog = false, sawPopUp = false;
+  for (int frame = 0; frame < 60 * 20; frame += 6) {
+    FreeSpinPopupBase* popUp = openPopUp();
+    sawDialog = sawDialog || dialogOpen();
+    sawPopUp = sawPopUp || popUp != nullptr;
+    if (popUp != nullptr && popUp->button() != nullptr && popUp->button()->isInteractable()) break;
+    if (dialogOpen() && frame > 60 * 2) GlobalCallbacks::SetOnWinDialogExit();
+    pressSpinEveryWay();
+    frames(5);
+    ASSERT_EQ(http.sentTo("slots/spin").size(), 1u) << "frame " << frame << " after the reels stopped";
+    ASSERT_EQ(spinState(), State::Idle) << "frame " << frame;
+    ASSERT_EQ(gameEngine()->getNumberOfFreeGames(), freeGames) << "frame " << frame;
+  }
+  EXPECT_EQ(sawDialog, GetParam().currentWin >= 100);
+  ASSERT_TRUE(sawPopUp);
+  FreeSpinPopupBase* popUp = openPopUp();
+  ASSERT_NE(popUp, nullptr);
+  ASSERT_TRUE(popUp->button()->isInteractable());
+  EXPECT_EQ(reelRunsEnded, 1);
+
+  // The series starts with the pop-up's start button; the next press plays its first free game.
+  popUp->button()->click();
+  frames(10);
+  EXPECT_TRUE(object("SpinButton").getComponent<rt::Button>()->isInteractable());
+  click("SpinButton");
+  frames(5);
+  EXPECT_EQ(http.sentTo("slots/spin").size(), 2u);
+  EXPECT_EQ(spinState(), State::Spinning);
+  EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), freeGames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, FreeSpinTriggerGateTest,
+                         ::testing::Values(TriggerCase{"PopUpAtTheSpinEnd", 50},
+                                           TriggerCase{"BigWinDialogFirst", 500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace playtest
