@@ -222,8 +222,11 @@ std::vector<std::vector<std::int32_t>> ReelsGenerationHelper::restoredVisiblePos
 }
 
 const SlotFunc::Table& ReelsGenerationHelper::lastScreenStrips() const {
-    // A series restored by preloadData() left its screen on the free-game strips it was played on.
-    if (casinoFunc != nullptr && casinoFunc->getNumberOfFreeGames() > 0 && !casinoFunc->getFreeGameReels().empty())
+    // A series restored by preloadData() left its screen on the free-game strips it was played on,
+    // and so did the last free game of a series (saved with nothing left to restore).
+    const bool lastFreeGame = UserPrefs::LoadedIsDataLoaded.get() == 1 && UserPrefs::LoadedIsLastFreeSpin.get() == 1;
+    if (casinoFunc != nullptr && (casinoFunc->getNumberOfFreeGames() > 0 || lastFreeGame) &&
+        !casinoFunc->getFreeGameReels().empty())
         return casinoFunc->getFreeGameReels();
     return baseGameReels;
 }
@@ -258,6 +261,12 @@ void ReelsGenerationHelper::preLoadFirstVisibleSymbols() {
     };
     static const rt::Sprite kNoImage;
 
+    builtWindow_.assign(visible.size(), {});
+    for (std::size_t iReel = 0; iReel < visible.size(); ++iReel) {
+        // Bottom-first positions; the window counts rows from the top.
+        for (auto p = visible[iReel].rbegin(); p != visible[iReel].rend(); ++p)
+            builtWindow_[iReel].push_back(symbolOn(*visibleStrips, iReel, *p));
+    }
     for (std::size_t iReel = 0; iReel < visible.size(); ++iReel) {
         rt::GameObject* reel = reelObject(iReel);
         if (reel == nullptr) {

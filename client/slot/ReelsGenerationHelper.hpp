@@ -164,6 +164,10 @@ public:
     std::vector<std::vector<std::int32_t>> restoredVisiblePositions(
         const std::vector<std::vector<std::int32_t>>& drawn) const;
 
+    // The symbols of the window preLoadFirstVisibleSymbols() built, per reel, row 0 at the top
+    // (-1 where a cell has no symbol); empty before the first build.
+    const SpinView& builtWindow() const { return builtWindow_; }
+
     HandleSlotData* slotData() const;
     bool spinRunning() const { return spinRoutine_.valid(); }
 
@@ -178,12 +182,14 @@ private:
     void endOfSpinAnimationFallback(const char* what);
     void syncSeries();
     // The strips a restored last screen is read on: the free-game strips while a restored series
-    // has free games left, the base-game strips otherwise.
+    // has free games left or when the saved spin was a series' last free game, the base-game
+    // strips otherwise.
     const SlotFunc::Table& lastScreenStrips() const;
     FreeSpinsAnimationWrapperComponent* displayAllWrapper() const;
     FreeSpinsGameAnimations* controllerAnimations() const;
 
     std::optional<FreeSpinsSeries> series_;
+    SpinView builtWindow_;
     ReelsFreeSpinsView reelView_{*this};
     // Runs `step` now, or, while a Slot_OnSpinEnd raised here is being delivered, right after the
     // delivery returns (in order).

@@ -106,6 +106,11 @@ void SlotMainBase::OnSceneLoad(const std::string& name) {
     setupGame();
     if (!casinoFunc || reelsGenerationHelper == nullptr) return;
     reelsGenerationHelper->preLoadFirstVisibleSymbols();
+    // A restored series of an expanding-symbol game: its chosen symbol shows the free-spin
+    // picture from the start, as in the series' own free games (the window was built with the
+    // ordinary pictures).
+    if (animations_ && freespins::isExpandingSymbolGame(freeSpinsGame()) && casinoFunc->getNumberOfFreeGames() > 0)
+        animations_->showFreeSymbolImages(reelsGenerationHelper->builtWindow(), casinoFunc->getJadeCodexGameSymbol());
     // A repeated set-up replaces the handler instead of adding a second one.
     if (isFreeSpinGame()) slotDataChange_ = SlotUICallbacks::Slot_OnSlotDataChange.connect([this] { OnSlotDataChange(); });
     SlotUICallbacks::SetOnPreloadData(*casinoFunc);

@@ -59,36 +59,54 @@ TEST(SlotRestore, LastScreenFromExtrasDataAndUnusableCells) {
     }
 }
 
-// A series saved during its free games comes back on the free-game strips it was played on: the
-// stored positions show the free-strip symbols, not whatever the base strips hold there.
-TEST(SlotRestore, LastScreenOfARunningSeriesReadsTheFreeStrips) {
-    SlotScreen s;
-    UserPrefs::LoadedIsDataLoaded.set(1);
-    UserPrefs::LoadedIsFreeSpin.set(1);
-    UserPrefs::LoadedIsLastFreeSpin.set(0);
-    UserPrefs::LoadedNumberOfFreeSpins.set(4);
-    UserPrefs::LoadedTotalFreeSpinsMoenyWon.set("250");
-    UserPrefs::LoadedFreeSpinsData.set("3");
-    UserPrefs::LoadedExtrasData.set("[[17,18,19],[17,18,19],[17,18,19],[17,18,19],[17,18,19]]");
-    ASSERT_TRUE(s.open(1));
-    ReelsGenerationHelper& b = *s.builder();
-    ASSERT_NE(b.casinoFunc, nullptr);
-    ASSERT_EQ(b.casinoFunc->getNumberOfFreeGames(), 4);
-    const SlotFunc::Table& freeReels = b.casinoFunc->getFreeGameReels();
-    s.engine.runFrames(2);
-    bool differsFromBase = false;
-    for (std::size_t r = 0; r < 5; ++r) {
-        const auto stack = s.byHeight(r);
-        ASSERT_GE(stack.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto p = static_cast<std::size_t>(19 - i);  // bottom row first
-            const auto id = static_cast<std::size_t>(freeReels[r][p]);
-            EXPECT_EQ(ShaderAnimationControl::imageRenderer(*stack[i])->sprite().name, b.symbolImages[id].name)
-                << "reel " << r << " cell " << i;
-            differsFromBase = differsFromBase || freeReels[r][p] != b.baseGameReels[r][p];
-        }
+// A screen saved during a series, and the screen of a series' last free game, come back on the
+// free-game strips they were played on: the stored positions show the free-strip symbols, not
+// whatever the base strips hold there. While the restored series runs, the chosen symbol of an
+// expanding-symbol game shows its free-spin picture at once, as in the series' own free games.
+TEST(SlotRestore, SavedFreeGameScreensReadTheFreeStripsWithTheChosenSymbolsFreePicture) {
+    std::int64_t chosen = -1;
+    {
+        SlotScreen probe;
+        ASSERT_TRUE(probe.open(1));
+        chosen = probe.builder()->casinoFunc->getFreeGameReels()[0][18];
     }
-    EXPECT_TRUE(differsFromBase) << "the fixture does not tell the strips apart";
+    struct Case {
+        const char* name;
+        std::int32_t isFreeSpin, isLastFreeSpin, left;
+    };
+    for (const Case& c : {Case{"running series", 1, 0, 4}, Case{"last free game", 0, 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        SlotScreen s;
+        UserPrefs::LoadedIsDataLoaded.set(1);
+        UserPrefs::LoadedIsFreeSpin.set(c.isFreeSpin);
+        UserPrefs::LoadedIsLastFreeSpin.set(c.isLastFreeSpin);
+        UserPrefs::LoadedNumberOfFreeSpins.set(c.left);
+        UserPrefs::LoadedTotalFreeSpinsMoenyWon.set("250");
+        UserPrefs::LoadedFreeSpinsData.set(std::to_string(chosen));
+        UserPrefs::LoadedExtrasData.set("[[17,18,19],[17,18,19],[17,18,19],[17,18,19],[17,18,19]]");
+        ASSERT_TRUE(s.open(1));
+        ReelsGenerationHelper& b = *s.builder();
+        ASSERT_NE(b.casinoFunc, nullptr);
+        ASSERT_EQ(b.casinoFunc->getNumberOfFreeGames(), c.left);
+        const bool seriesRuns = c.left > 0;
+        const SlotFunc::Table& freeReels = b.casinoFunc->getFreeGameReels();
+        s.engine.runFrames(2);
+        bool differsFromBase = false;
+        for (std::size_t r = 0; r < 5; ++r) {
+            const auto stack = s.byHeight(r);
+            ASSERT_GE(stack.size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto p = static_cast<std::size_t>(19 - i);  // bottom row first
+                const auto id = static_cast<std::size_t>(freeReels[r][p]);
+                const auto& pictures = seriesRuns && freeReels[r][p] == chosen ? b.symbolFreeImages : b.symbolImages;
+                EXPECT_EQ(ShaderAnimationControl::imageRenderer(*stack[i])->sprite().name, pictures[id].name)
+                    << "reel " << r << " cell " << i;
+                EXPECT_EQ(b.builtWindow()[r][2 - i], freeReels[r][p]) << "reel " << r << " cell " << i;
+                differsFromBase = differsFromBase || freeReels[r][p] != b.baseGameReels[r][p];
+            }
+        }
+        EXPECT_TRUE(differsFromBase) << "the fixture does not tell the strips apart";
+    }
 }
 
 // The line markers follow their own cell (row counted from the top) every frame.
