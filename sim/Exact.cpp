@@ -771,6 +771,55 @@ __int128 walkWays(const CasinoFunc& e, const Chain& chain, const std::vector<std
     return sum;
 }
 
+bool fullScreenMultiplies(const CasinoFunc& e) { return e.zenithFlame || e.rangerPlay || e.rangerPlay27 || e.zenithFlame27; }
+
+// What the full-screen multiplier adds over a class: a screen whose every cell shows one symbol
+// pays its lines and scatters times the multiplier. Per symbol, a walk over the reels sums the
+// weight of the stops whose windows show only that symbol; one such combination is played through
+// the engine, whose win against its win before the multiplier gives what each adds.
+__int128 fullScreenExtra(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed, const Chain& chain,
+                         const std::vector<int32_t>& lengths, int64_t& evaluations) {
+    const size_t reels = lengths.size();
+    __int128 sum = 0;
+    for (int64_t f = 0; f < static_cast<int64_t>(e.getSymbolNames().size()); ++f) {
+        struct Reach {
+            int64_t weight = 0;
+            std::vector<int32_t> stops;  // one combination that gets here
+        };
+        std::map<int32_t, Reach> now{{0, Reach{1, {}}}}, after;
+        for (size_t r = 0; r < reels && !now.empty(); ++r) {
+            after.clear();
+            for (const auto& [shapeClass, reach] : now) {
+                for (int32_t q = 0; q < lengths[r]; ++q) {
+                    const int32_t w = chain.next[r][static_cast<size_t>(shapeClass)][static_cast<size_t>(q)];
+                    const auto& window = chain.windows[r][static_cast<size_t>(w)];
+                    if (std::any_of(window.begin(), window.end(), [f](int64_t cell) { return cell != f; })) continue;
+                    Reach& next = after[chain.classOf[r][static_cast<size_t>(w)]];
+                    if (next.weight == 0) {
+                        next.stops = reach.stops;
+                        next.stops.push_back(q);
+                    }
+                    next.weight += reach.weight * (q == 0 ? 2 : 1);
+                }
+            }
+            now.swap(after);
+        }
+        for (const auto& [shapeClass, reach] : now) {
+            script.stops = reach.stops;
+            script.next = 0;
+            fixed.draw = chain.draw;
+            e.setNumberOfFreeGamesLeft(0);
+            const int64_t before = e.getStatistics().baseMoney;
+            e.spinButtonClick(false);
+            ++evaluations;
+            const int64_t win = e.getStatistics().baseMoney - before;
+            sum += static_cast<__int128>(reach.weight) * (win - e.getSpinData().cleanWin);
+        }
+    }
+    e.setNumberOfFreeGamesLeft(0);
+    return sum;
+}
+
 bool decomposableShape(const CasinoFunc& e) {
     const auto& reels = e.getBaseGameReels();
     if (reels.empty() || e.numberOfReels != static_cast<int32_t>(reels.size())) return false;
@@ -803,8 +852,7 @@ bool decomposableRules(const CasinoFunc& e) {
         for (const auto& column : e.view) most *= 3.0L * static_cast<long double>(column.size());
         if (most > static_cast<long double>(INT32_MAX)) return false;
     }
-    return !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets &&
-           !(e.zenithFlame || e.rangerPlay || e.rangerPlay27 || e.zenithFlame27);
+    return !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets;
 }
 
 // The line pay classes over every cell the evaluation can show on each reel; nothing when the
@@ -898,6 +946,11 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
     for (size_t t = 0; t < threads; ++t) {
         sums.weightedWin += partial[t];
         sums.evaluations += scatterEvaluations[t];
+    }
+    if (fullScreenMultiplies(first)) {
+        for (const Chain& chain : chains)
+            sums.weightedWin += chain.weight * fullScreenExtra(first, *workers.scripts[0], *workers.draws[0], chain,
+                                                               lengths, sums.evaluations);
     }
     sums.covered = exactEvaluations(first);
     return sums;

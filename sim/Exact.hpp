@@ -75,13 +75,15 @@ enum class ExactMethod {
 // symbol that can lead a way: the walk keeps the weighted ways so far, a way chain ending on a
 // reel being paid there. The windows come from the engine's own spin, the line and scatter pays
 // from its own lineWin and scatterWin; the wild growth of the evaluation view and the pay of a
-// way are modelled here. The whole sum is formed by the process with part 0.
+// way are modelled here. The full-screen multiplier adds, per symbol, the weight of the screens
+// showing nothing else times what the multiplier adds to one of them, played through the engine.
+// The whole sum is formed by the process with part 0.
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
                             int64_t part, int64_t parts, std::atomic<int64_t>* done,
                             ExactMethod method = ExactMethod::Fastest);
 // Whether the decomposition applies to an engine set up with the game: no cascades, no
-// substitution after the spin, no full-screen multiplier, no pays in both directions, one row count
-// for every reel, line pay tables of a workable size, and for all ways no growing wilds.
+// substitution after the spin, no pays in both directions, one row count for every reel, line pay
+// tables of a workable size, and for all ways no growing wilds.
 bool decomposable(const SlotFunc::CasinoFunc& engine);
 // Stop combinations x shaping classes the whole enumeration covers for an engine set up with the
 // game.

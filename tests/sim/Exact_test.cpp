@@ -1,10 +1,12 @@
 // The exact base-game return by per-line decomposition against playing every stop combination
 // through the engine, on a five-reel game written for the test: wilds close together (so that wild
-// blocks meet and spread), two scatter symbols and a scatter cap below the reel count.
+// blocks meet and spread), two scatter symbols, a scatter cap below the reel count and full screens
+// of one symbol.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ void write(const fs::path& file, const std::vector<std::string>& rows) {
 fs::path writeFiveReelGame() {
     const fs::path dir = fs::temp_directory_path() / ("orv-exact-five-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    write(dir / "Summary.csv", {"5", "3", "6", "9", "0", "0", "1", "2", "1", "4"});
+    write(dir / "Summary.csv", {"5", "3", "6", "9", "0", "0", "1", "2", "3", "4"});
     write(dir / "Symbols.csv", {"A,Regular,0", "B,Regular,1", "C,Regular,2", "D,Regular,3", "E,Regular,4",
                                 "F,Regular,5", "S,Scatter,6", "T,Scatter,7", "W,Wild,8"});
     write(dir / "Paytable.csv", {"60,20,5,0,0", "40,15,4,0,0", "30,10,3,0,0", "20,6,2,0,0", "15,5,2,0,0",
@@ -44,7 +46,8 @@ fs::path writeFiveReelGame() {
         sheet.push_back("Line " + std::to_string(i + 1) + ",,,,");
     }
     write(dir / "Lines.csv", sheet);
-    const std::vector<std::string> strips{"AWBSCAWDE", "WBCWTAFBD", "CWASWBEFW", "DAWTBWCSE", "WEFAWBSCD"};
+    // Every reel can show A alone (the last one across its wrap), so full screens occur.
+    const std::vector<std::string> strips{"AWBSCAAAD", "WBCWTAAAF", "CWASWBAAA", "AAWTBWCSA", "WEFAAABSC"};
     std::vector<std::string> reels;
     for (size_t k = 0; k < strips[0].size(); ++k) {
         std::string text;
@@ -81,7 +84,8 @@ TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
     };
     // No shaping; shaping of one reel with wilds over whole reels; the wild blocks with the
     // removal of every reel's wilds below a draw of 30; blanked cells; a scatter pay read from the
-    // other end of the paytable; all ways, with and without shaping and blanked cells.
+    // other end of the paytable; all ways, with and without shaping and blanked cells; the
+    // full-screen multiplier, with and without shaping.
     const Case cases[] = {
         {{}, false, false, false},
         {{"cinderline"}, false, false, false},
@@ -95,7 +99,10 @@ TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
         {{"omnipathFruits"}, false, false, true},
         {{"sunGaze"}, true, false, true},
         {{"TwinEdgeScatterGame"}, false, false, true},
+        {{"zenithFlame"}, false, false, false},
+        {{"rangerPlay27"}, false, false, false},
     };
+    std::map<std::string, __int128> sums;
     for (const Case& c : cases) {
         auto s = game(c.flags);
         s.reelsAreNotPerfect = c.blanked;
@@ -113,9 +120,12 @@ TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
             << label << ": " << static_cast<long double>(lines.weightedWin) << " against "
             << static_cast<long double>(every.weightedWin);
         EXPECT_GT(every.weightedWin, 0) << label;
+        sums[label] = every.weightedWin;
         EXPECT_EQ(lines.covered, every.covered) << label;
         EXPECT_EQ(every.evaluations, every.covered) << label;
     }
+    // The fixture's full screens pay more under the multiplier (same lines and paytable).
+    EXPECT_TRUE(sums["zenithFlame"] > sums["plain"]);
 }
 
 TEST_F(ExactDecomposition, OneProcessFormsTheSumForAnyPartition) {
@@ -132,18 +142,17 @@ TEST_F(ExactDecomposition, OneProcessFormsTheSumForAnyPartition) {
 }
 
 TEST_F(ExactDecomposition, GamesItDoesNotCoverArePlayedThroughTheEngine) {
-    // The full-screen multiplier, cascades, the substitutions after the spin and both-way pays read
-    // more than one line's cells; all ways with growing wilds are not modelled.
+    // Cascades, the substitutions after the spin and both-way pays read more than one line's
+    // cells; all ways with growing wilds are not modelled.
     auto grown = game({"cinderline"});
     grown.allLines = true;
-    for (auto s : {game({"rangerPlay27"}), game({"zenithFlame"}), game({"jadeCodex", "volleyFlash"}),
-                   game({"jadeCodex", "cinderlineWilds"}), game({"jadeCodex", "fateAndFeralWilds"}),
-                   game({"jadeCodex", "sparkComets"}), grown}) {
+    for (auto s : {game({"jadeCodex", "volleyFlash"}), game({"jadeCodex", "cinderlineWilds"}),
+                   game({"jadeCodex", "fateAndFeralWilds"}), game({"jadeCodex", "sparkComets"}), grown}) {
         CasinoFunc engine(1);
         orv::sim::quietSetup(engine, s);
         EXPECT_FALSE(orv::sim::decomposable(engine));
     }
-    const auto s = game({"rangerPlay27"});
+    const auto s = game({"jadeCodex", "sparkComets"});
     const auto fastest = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr);
     const auto grouped = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, ExactMethod::GroupedWindows);
     EXPECT_TRUE(fastest.weightedWin == grouped.weightedWin);
