@@ -30,7 +30,10 @@
 #ifdef ORVANTA_WITH_SLOT
 #include "SlotFunc/CasinoFunc.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
+#include "rt/GameObject.hpp"
+#include "rt/ui/SpriteRenderer.hpp"
 #include "slot/ReelsGenerationHelper.hpp"
+#include "slot/SymbolEffects.hpp"
 #endif
 
 namespace {
@@ -129,7 +132,35 @@ std::string Tour::seriesState() const {
   return s;
 }
 
+void Tour::sayReels() {
+#ifdef ORVANTA_WITH_SLOT
+  auto* builder = engine_.world().findObjectOfType<ReelsGenerationHelper>();
+  if (builder == nullptr) return;
+  FreeSpinsReelView& view = builder->reelView();
+  // The pictures the reels' symbols show, top row first ("-" for a cell without a symbol or
+  // picture); an end-of-spin animation standing over a reel is named apart, not read as its symbols.
+  std::string reels;
+  std::string expanded;
+  for (std::int32_t reel = 0; reel < view.numberOfReels(); ++reel) {
+    if (reel > 0) reels += " | ";
+    for (std::int32_t row = 0; row < view.rowsOfReel(reel); ++row) {
+      rt::GameObject* symbol = view.symbolObject(reel, row);
+      rt::SpriteRenderer* picture = symbol != nullptr ? ShaderAnimationControl::imageRenderer(*symbol) : nullptr;
+      if (row > 0) reels += ", ";
+      reels += picture != nullptr && picture->enabled() && !picture->sprite().name.empty() ? picture->sprite().name : "-";
+    }
+    bool covered = false;
+    if (rt::GameObject* holder = view.reelHolder(reel))
+      for (rt::GameObject* child : holder->children()) covered = covered || child->activeInHierarchy();
+    if (covered) expanded += (expanded.empty() ? "" : " ") + std::to_string(reel);
+  }
+  say("reels shown: " + reels);
+  say("reels under an end-of-spin animation: " + (expanded.empty() ? std::string("none") : expanded));
+#endif
+}
+
 void Tour::leaveSlot() {
+  sayReels();
   if (config_.stayInSlot) {
     say("the tour ends in the slot screen");
     stage_ = Stage::Done;
@@ -236,6 +267,7 @@ bool Tour::update() {
       if (rt::GameObject* fs = w.find("FreeSpins"))
         if (auto* t = fs->getComponent<rt::Text>()) shown += ", free spins shown " + t->text();
       say(shown + seriesState() + ")");
+      sayReels();
       shot_("slot");
       if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
         watch_ = std::make_unique<SlotWatch>();

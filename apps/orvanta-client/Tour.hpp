@@ -3,7 +3,8 @@
 // unlocked tile), play a number of spins there the way a player would (spin button, the start
 // button of the free-spin pop-ups, closing the big-win and level-up dialogs as auto-play does),
 // and go back to the lobby. Polled after every frame; every step has a time limit on the game's
-// clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance.
+// clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance;
+// the pictures on the reels when the slot screen is shown and when the tour leaves it.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,7 @@ class Tour {
   void spinFinished();
   void leaveSlot();
   std::string seriesState() const;
+  void sayReels();
 
   rt::Engine& engine_;
   Transcript& transcript_;

@@ -9,7 +9,8 @@
 #          and the last screen, then plays the series to its end.
 # The client's figures are compared with the server's booking (slot_states and spins).
 # Usage: free_spins_restart.sh SERVER CLIENT ASSETS [--last-screen]
-# --last-screen also compares the restored reels with the screen run 1 left (see tests/e2e/CMakeLists.txt).
+# --last-screen also compares the restored reels with the screen run 1 left, through the pictures
+# each run reports for its reels.
 set -euo pipefail
 SERVER="$1"; CLIENT="$2"; ASSETS="$3"; LAST_SCREEN="${4:-}"
 command -v sqlite3 >/dev/null 2>&1 || { echo "SKIP: sqlite3 is not installed"; exit 77; }
@@ -80,13 +81,35 @@ ENTRY="$(grep "tour: slot screen shown" "$WORK/run2.txt" || true)"
 grep -q "tour: free-spin pop-up: \"You have ($LEFT ) free spins left. \"" "$WORK/run2.txt" ||
   fail "no continuation pop-up for $LEFT free spins"
 
-# The last screen: the reels as run 1 left them (lines or win effects of run 1's last spin aside).
-FINAL1="$(ls "$WORK"/run1/*-spin.png | tail -n 1)"
 CONTINUED="$(ls "$WORK"/run2/*-continued.png 2>/dev/null | tail -n 1 || true)"
 [ -n "$CONTINUED" ] || fail "run 2 took no screenshot after the continuation pop-up"
-if [ "$LAST_SCREEN" = "--last-screen" ] && command -v compare >/dev/null 2>&1; then
-  DIFF="$(compare -metric AE -fuzz 10% -crop 800x440+240+140 "$FINAL1" "$CONTINUED" null: 2>&1 | cut -d' ' -f1 || true)"
-  [ "${DIFF%.*}" -lt 35000 ] || fail "the restored reels differ from the last screen of run 1 ($DIFF pixels)"
+
+# The last screen: run 2 enters with the reels run 1 left, picture for picture (the chosen symbol
+# with its free-spin picture), as each run's transcript reads the pictures of its reels' symbols.
+# What run 1's last spin laid over its reels (the expanded symbol) is an effect of that spin, not
+# part of the reels, so it is not compared. A saved column with a cell off the strip (-1) comes
+# back as a strip run and is skipped.
+if [ "$LAST_SCREEN" = "--last-screen" ]; then
+  shown() { grep "tour: reels shown: " "$1" | sed 's/.*tour: reels shown: //'; }
+  LEFT1="$(shown "$WORK/run1.txt" | tail -n 1)"
+  ENTERED2="$(shown "$WORK/run2.txt" | head -n 1)"
+  [ -n "$LEFT1" ] && [ -n "$ENTERED2" ] || fail "a run did not report the pictures of its reels"
+  COLUMNS="${EXTRAS#[[}"; COLUMNS="${COLUMNS%]]}"
+  IFS='|' read -r -a SAVED <<<"${COLUMNS//],[/|}"
+  IFS='|' read -r -a REELS1 <<<"${LEFT1// | /|}"
+  IFS='|' read -r -a REELS2 <<<"${ENTERED2// | /|}"
+  [ "${#REELS1[@]}" = "${#SAVED[@]}" ] && [ "${#REELS2[@]}" = "${#SAVED[@]}" ] ||
+    fail "run 1 left ${#REELS1[@]} reels, run 2 shows ${#REELS2[@]}, the server saved ${#SAVED[@]}"
+  COMPARED=0
+  for i in "${!SAVED[@]}"; do
+    case ",${SAVED[$i]}," in *,-1,*) continue ;; esac
+    [ "${REELS1[$i]}" = "${REELS2[$i]}" ] ||
+      fail "reel $i: run 1 left \"${REELS1[$i]}\", run 2 shows \"${REELS2[$i]}\" (saved positions ${SAVED[$i]})"
+    COMPARED=$((COMPARED + 1))
+  done
+  [ "$COMPARED" -gt 0 ] || fail "no reel of the saved window $EXTRAS could be compared"
+  EXPANDED="$(grep "tour: reels under an end-of-spin animation: " "$WORK/run1.txt" | tail -n 1 | sed 's/.*animation: //')"
+  echo "last screen: $COMPARED reels alike (run 1 ended with animations over reels: $EXPANDED)"
 fi
 
 # The series goes on from where it was and ends with the total the server booked.
