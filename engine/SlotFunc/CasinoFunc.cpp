@@ -554,6 +554,7 @@ void CasinoFunc::rebuildCaches() {
     }
     animatePool_.assign(reels, std::vector<int64_t>(rows, -1));
     spinData.animateSymbolsView.reserve(reels);
+    buildStopTables();
 }
 
 void CasinoFunc::initialise() {

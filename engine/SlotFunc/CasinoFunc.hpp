@@ -329,6 +329,50 @@ private:
                       int64_t multiplier);
     void bookFreeGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win);
     void shapeReel(int32_t reel, int32_t target, int32_t draw, const std::vector<int32_t>& strip);
+    // spin() with the outcome-shaping draw already taken.
+    void spinWithDraw(const Table& reels, std::vector<int32_t>& stops, int32_t iStart, int32_t draw);
+    // One reel's window of `strip` at `stop` into view and viewReal.
+    void fillWindow(size_t reel, const std::vector<int32_t>& strip, int32_t stop);
+
+    // The plain payline base game from tables (FastBase.cpp). Per base strip, built by
+    // rebuildCaches: the strip doubled (window reads never wrap) with the position of every entry,
+    // and per stop what its window holds: the lines through a cell of each symbol and through a
+    // substituting cell (in lineWords_ words) and the count of each scatter symbol. The strips are
+    // public, so every window read is checked against the live strip; a window that differs, or a
+    // game the tables do not cover, is evaluated the usual way.
+    struct StopTables {
+        bool usable = false;
+        size_t reels = 0, rows = 0, lines = 0, slots = 0, scatterSlots = 0;
+        std::vector<int32_t> length;              // per reel
+        std::vector<size_t> cellsAt, masksAt, scattersAt;  // per reel, where its entries start
+        std::vector<int64_t> symbols;             // per reel, length + rows entries
+        std::vector<int32_t> positions;           // per reel, length + rows entries
+        std::vector<uint64_t> masks;              // per reel, [stop][slot][word]; slot `symbols` substitutes
+        std::vector<uint8_t> scatters;            // per reel, [stop]: scatters shown (one scatter symbol)
+        std::vector<int32_t> lineCells;           // [line][reel]: reel * rows + row
+        std::vector<uint8_t> ledNeeds;            // per symbol: least count that pays when it leads, 0: never
+        std::vector<uint8_t> ledByWild;           // per symbol: a wild of either kind (evaluateLine decides)
+        std::vector<int64_t> candidateSymbols;    // every symbol a wild-led line can be paid with
+        std::vector<int64_t> screen;              // the last screen, reel-major
+        std::vector<int64_t> listed;              // the reels of the scatters shown (one scatter symbol)
+        size_t scatterCount = 0;
+        std::vector<const uint64_t*> stopMasks;   // per reel, the masks of its last stop
+    };
+    StopTables stopTables_;
+    void buildStopTables();
+    enum class FastGame { Declined, ScreenOnly, Evaluated };
+    // Draws the stops and fills the screen from the tables, then evaluates lines and scatters into
+    // statistics_ and scatterTable_. Declined: nothing was drawn. ScreenOnly: the screen is filled
+    // (the usual way where the tables did not hold), the evaluation is the caller's.
+    FastGame fastBaseGame(int32_t draw, int64_t& lineTotal, int64_t& scatterTotal);
+    template <size_t kRows>
+    bool drawFromTables();
+    template <size_t kWords>
+    int64_t paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics);
+    // The scatter pays, rows and cells from scatterCounts_ (the counts of scatterSet_ on `v`).
+    int64_t payScatters(const View& v, ScatterTable& statistics);
+    // Gives every scatter symbol its list in scatterPositions again when the map was replaced.
+    void relinkScatterLists();
     int64_t paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
     int64_t allWaysWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
     uint8_t classOf(int64_t s) const {

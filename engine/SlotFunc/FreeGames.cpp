@@ -11,12 +11,7 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
     const size_t slots = scatterSet_.size();
     if (statistics.size() < slots) statistics.resize(slots, {0, 0, 0});
     if (numberOFScattersInCurrentSpin.size() < slots) numberOFScattersInCurrentSpin.resize(slots, {0, 0, 0});
-    if (scatterListOf_.size() != slots || scatterPositions.size() != slots) {
-        // Someone replaced the map: give every scatter symbol its list again.
-        scatterPositions.clear();
-        scatterListOf_.clear();
-        for (int64_t s : scatterSet_) scatterListOf_.push_back(&scatterPositions[s]);
-    }
+    relinkScatterLists();
     for (std::vector<int64_t>* list : scatterListOf_) list->clear();
     std::fill(scatterCounts_.begin(), scatterCounts_.end(), 0);
     scatterCounts_.resize(slots, 0);
@@ -50,6 +45,19 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
             scatterListOf_[slotOfS]->push_back(static_cast<int64_t>(r));
         }
     }
+    return payScatters(v, statistics);
+}
+
+void CasinoFunc::relinkScatterLists() {
+    if (scatterListOf_.size() == scatterSet_.size() && scatterPositions.size() == scatterSet_.size()) return;
+    // Someone replaced the map: give every scatter symbol its list again.
+    scatterPositions.clear();
+    scatterListOf_.clear();
+    for (int64_t s : scatterSet_) scatterListOf_.push_back(&scatterPositions[s]);
+}
+
+int64_t CasinoFunc::payScatters(const View& v, ScatterTable& statistics) {
+    const size_t slots = scatterSet_.size();
     const size_t reels = static_cast<size_t>(numberOfReels);
     size_t slot = 0;
     int64_t total = 0;

@@ -103,7 +103,37 @@ void CasinoFunc::shapeReel(int32_t reel, int32_t target, int32_t draw, const std
 }
 
 void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_t iStart) {
-    const int32_t draw = shouldBeAWInRandom->Next(100);
+    spinWithDraw(reels, stopsOut, iStart, shouldBeAWInRandom->Next(100));
+}
+
+void CasinoFunc::fillWindow(size_t reel, const std::vector<int32_t>& strip, int32_t stop) {
+    const int32_t* const symbols = strip.data();
+    const auto length = static_cast<int32_t>(strip.size());
+    int64_t* const cells = view[reel].data();
+    int32_t* const positions = viewReal[reel].data();
+    const size_t rows = view[reel].size();
+    if (length == 0) {
+        // A reel without a strip shows nothing.
+        std::fill(cells, cells + rows, NO_SYMBOL_INDEX);
+        std::fill(positions, positions + rows, static_cast<int32_t>(NO_SYMBOL_INDEX));
+        return;
+    }
+    // Drawn stops lie in 0..length; only prepared ones can be further out.
+    int32_t p = stop < length ? stop : stop - length;
+    if (p < 0 || p >= length) {
+        p = stop % length;
+        if (p < 0) p += length;
+    }
+    // Wrapping without a branch: whether a window wraps is as random as its stop.
+    for (size_t k = 0; k < rows; ++k) {
+        cells[k] = symbols[static_cast<size_t>(p)];
+        positions[k] = p;
+        const int32_t next = p + 1;
+        p = next == length ? 0 : next;
+    }
+}
+
+void CasinoFunc::spinWithDraw(const Table& reels, std::vector<int32_t>& stopsOut, int32_t iStart, int32_t draw) {
     const bool shaping = !bruteForce && freeGamesNumber == 0 && shapingApplies(draw);
     const int32_t target = shaping ? shapingTarget(draw) : 0;
     const bool prepared = bruteForce;
@@ -116,7 +146,6 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
     int32_t* const drawn = stopsOut.data();
     for (size_t r = static_cast<size_t>(std::max(iStart, 0)); r < reelCount; ++r) {
         const std::vector<int32_t>& strip = reels[r];
-        const int32_t* const symbols = strip.data();
         const auto length = static_cast<int32_t>(strip.size());
         int32_t stop;
         if (prepared) {
@@ -125,28 +154,7 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
             stop = plainGenerator ? generator.MersenneTwister::Next(length) : generator.Next(length);
             drawn[r] = stop;
         }
-        int64_t* const cells = view[r].data();
-        int32_t* const positions = viewReal[r].data();
-        const size_t rows = view[r].size();
-        if (length == 0) {
-            // A reel without a strip shows nothing.
-            std::fill(cells, cells + rows, NO_SYMBOL_INDEX);
-            std::fill(positions, positions + rows, static_cast<int32_t>(NO_SYMBOL_INDEX));
-        } else {
-            // Drawn stops lie in 0..length; only prepared ones can be further out.
-            int32_t p = stop < length ? stop : stop - length;
-            if (p < 0 || p >= length) {
-                p = stop % length;
-                if (p < 0) p += length;
-            }
-            // Wrapping without a branch: whether a window wraps is as random as its stop.
-            for (size_t k = 0; k < rows; ++k) {
-                cells[k] = symbols[static_cast<size_t>(p)];
-                positions[k] = p;
-                const int32_t next = p + 1;
-                p = next == length ? 0 : next;
-            }
-        }
+        fillWindow(r, strip, stop);
         if (shaping && r >= 1) shapeReel(static_cast<int32_t>(r), target, draw, strip);
     }
 }
@@ -270,19 +278,25 @@ void CasinoFunc::singleBaseGame() {
     if (bruteForce) normaliseReelsStops();
     resetWinners();
     stops.assign(baseReels.size(), 0);
-    spin(baseReels, stops, 0);
-    if (cinderlineWilds) cinderlineSubstitutionStart();
-    if (fateAndFeralWilds) fateAndFeralSubstitution(view);
-    if (volleyFlash) volleyFlashSubstitution(view);
+    const int32_t draw = shouldBeAWInRandom->Next(100);
+    int64_t lineWinTotal = 0;
+    int64_t scatterWinTotal = 0;
+    const FastGame fast = fastBaseGame(draw, lineWinTotal, scatterWinTotal);
+    if (fast == FastGame::Declined) spinWithDraw(baseReels, stops, 0, draw);
+    if (fast != FastGame::Evaluated) {
+        if (cinderlineWilds) cinderlineSubstitutionStart();
+        if (fateAndFeralWilds) fateAndFeralSubstitution(view);
+        if (volleyFlash) volleyFlashSubstitution(view);
 
-    // scatterWin below starts the scatter lists afresh.
-    statistics_.clear();
-    zeroRows(scatterTable_, scatterSet_.size());
-    zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
-    winnersCount_ = 0;
+        // scatterWin below starts the scatter lists afresh.
+        statistics_.clear();
+        zeroRows(scatterTable_, scatterSet_.size());
+        zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
+        winnersCount_ = 0;
 
-    const int64_t lineWinTotal = linesWin(view, statistics_, false);
-    const int64_t scatterWinTotal = scatterWin(view, scatterTable_);
+        lineWinTotal = linesWin(view, statistics_, false);
+        scatterWinTotal = scatterWin(view, scatterTable_);
+    }
     if (lineWinTotal > 0 && spinData.spinContainsSpecialSymbol) spinData.animateSymbolIsAnimating = true;
     int64_t win = lineWinTotal + scatterWinTotal;
     if (zenithFlame || rangerPlay || rangerPlay27 || zenithFlame27) {

@@ -1,7 +1,8 @@
 // Plays many seeded base games and checks every outcome against a plain evaluation written here
 // straight from the game rules: the stops (from a generator of our own), the screen, the line or
 // ways wins with their cells, the scatter pays, the trigger and the running statistics. The engine
-// evaluates through lookup tables and bit masks; this keeps those honest on every kind of screen.
+// evaluates through lookup tables, per-stop tables of the strips and bit masks; this keeps those
+// honest on every kind of screen, including strips changed after the tables were made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,6 +355,18 @@ TEST(Differential, BaseGamesMatchAPlainEvaluation) {
              e.wildInLineMultiplier = 3;
          }},
         {"wild and wild-scatter kinds", "classes", flint, nullptr},
+        {"two scatter symbols", "paylines", flint,
+         [](CasinoFunc& e) {
+             e.SCATTER_INDICES.insert(5);  // Jack
+             e.initialise();
+         }},
+        // The strips are public: edits after set-up, in place and in length, play as the strips say.
+        {"strips edited in place after set-up", "paylines", flint,
+         [](CasinoFunc& e) {
+             std::swap(e.baseReels[1][2], e.baseReels[1][3]);
+             e.baseReels[3][7] = 0;  // Wild
+         }},
+        {"a strip grown after set-up", "paylines", flint, [](CasinoFunc& e) { e.baseReels[4].push_back(1); }},
         {"all ways", "allways", [](CasinoSettings& s) { s.pFlintSpray(true); s.pAllLines(true); }, nullptr},
     };
     uint32_t seed = 11;

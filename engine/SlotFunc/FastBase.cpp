@@ -1,0 +1,348 @@
+// The plain payline base game read from per-stop tables: what each stop of each base strip shows
+// is worked out once at set-up, so a spin draws its stops, copies its windows and combines a few
+// words per reel instead of walking the screen cell by cell. Every outcome is the one of
+// spinWithDraw + linesWin + scatterWin; the differential test holds the two against each other.
+#include <algorithm>
+#include <typeinfo>
+
+#include "SlotFunc/CasinoFunc.hpp"
+
+namespace SlotFunc {
+
+namespace {
+// Tables beyond this many mask words (2 MiB) are not built; such games play the usual way.
+constexpr size_t kMaxMaskWords = size_t{1} << 18;
+}  // namespace
+
+void CasinoFunc::buildStopTables() {
+    StopTables& t = stopTables_;
+    t.usable = false;
+    const auto reels = static_cast<size_t>(numberOfReels);
+    const auto rows = static_cast<size_t>(numberOfRows);
+    const auto symbols = static_cast<size_t>(classCount_);
+    const size_t words = lineWords_;
+    // The line masks must exist for this shape, and every strip must hold known symbols only.
+    if (words == 0 || reels == 0 || rows == 0 || baseReels.size() != reels || symbols == 0) return;
+    size_t stopsTotal = 0;
+    for (const auto& strip : baseReels) {
+        if (strip.empty()) return;
+        for (int32_t s : strip) {
+            if (s < 0 || static_cast<size_t>(s) >= symbols) return;
+        }
+        stopsTotal += strip.size();
+    }
+    const size_t slots = symbols + 1;
+    if (stopsTotal * slots * words > kMaxMaskWords) return;
+    const size_t scatterSlots = scatterSet_.size();
+    for (int64_t s : scatterSet_) {
+        if (s < 0 || static_cast<size_t>(s) >= symbols) return;
+    }
+
+    t.reels = reels;
+    t.rows = rows;
+    t.lines = lines.size();
+    t.slots = slots;
+    t.scatterSlots = scatterSlots;
+    t.length.assign(reels, 0);
+    t.cellsAt.assign(reels, 0);
+    t.masksAt.assign(reels, 0);
+    t.scattersAt.assign(reels, 0);
+    t.symbols.clear();
+    t.positions.clear();
+    t.masks.assign(stopsTotal * slots * words, 0);
+    // Scatter counts per stop serve the one-scatter game; others count on the screen.
+    t.scatters.assign(stopsTotal, 0);
+    size_t stopsBefore = 0;
+    for (size_t r = 0; r < reels; ++r) {
+        const std::vector<int32_t>& strip = baseReels[r];
+        const size_t length = strip.size();
+        t.length[r] = static_cast<int32_t>(length);
+        t.cellsAt[r] = t.symbols.size();
+        t.masksAt[r] = stopsBefore * slots * words;
+        t.scattersAt[r] = stopsBefore;
+        for (size_t i = 0; i < length + rows; ++i) {
+            t.symbols.push_back(strip[i % length]);
+            t.positions.push_back(static_cast<int32_t>(i % length));
+        }
+        for (size_t p = 0; p < length; ++p) {
+            uint64_t* masks = t.masks.data() + t.masksAt[r] + p * slots * words;
+            uint8_t& scatters = t.scatters[t.scattersAt[r] + p];
+            for (size_t k = 0; k < rows; ++k) {
+                const auto s = static_cast<size_t>(strip[(p + k) % length]);
+                const uint64_t* through = linesThrough_.data() + (r * rows + k) * words;
+                for (size_t w = 0; w < words; ++w) {
+                    masks[s * words + w] |= through[w];
+                    if (substitutes(static_cast<int64_t>(s))) masks[symbols * words + w] |= through[w];
+                }
+                if (scatterSlots == 1 && scatterSlotOf_[s] == 0) ++scatters;
+            }
+        }
+        stopsBefore += length;
+    }
+    t.lineCells.assign(lines.size() * reels, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t r = 0; r < reels; ++r) {
+            t.lineCells[i * reels + r] = static_cast<int32_t>(r * rows + static_cast<size_t>(lines[i][r]));
+        }
+    }
+    t.ledNeeds.assign(symbols, 0);
+    t.ledByWild.assign(symbols, 0);
+    t.candidateSymbols.clear();
+    for (size_t s = 0; s < symbols; ++s) {
+        const uint8_t c = symbolClass_[s];
+        if (c & kScatter) continue;
+        if (c & (kWild | kWildScatter)) {
+            t.ledByWild[s] = 1;
+        } else {
+            t.ledNeeds[s] = minPayCount_[s];
+        }
+        if (minPayCount_[s] > 0) t.candidateSymbols.push_back(static_cast<int64_t>(s));
+    }
+    t.screen.assign(reels * rows, NO_SYMBOL_INDEX);
+    t.listed.assign(reels * rows + rows, 0);
+    t.stopMasks.assign(reels, nullptr);
+    t.usable = true;
+}
+
+CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, int64_t& scatterTotal) {
+    StopTables& t = stopTables_;
+    // Everything that makes a base game more than stops, windows, lines and scatters goes the usual
+    // way, as does any game whose shape, lines or bet the tables and masks were not made for.
+    int64_t largest = 0;
+    const bool plain = t.usable && !bruteForce && !(freeGamesNumber == 0 && shapingApplies(draw)) && !allLines &&
+                       !sparkComets && !reelsAreNotPerfect && !cinderline && !cinderlineRunestones &&
+                       !cinderlineTallreach && !cinderlineTallreachTrident && !cinderlineWilds && !fateAndFeralWilds &&
+                       !volleyFlash;
+    // The rule of the line masks (paylineMasksApply): every win positive and representable.
+    if (!plain || static_cast<size_t>(numberOfReels) != t.reels || static_cast<size_t>(numberOfRows) != t.rows ||
+        lines.size() != t.lines || baseReels.size() != t.reels || view.size() != t.reels ||
+        viewReal.size() != t.reels || !paysNonNegative_ || singleLineBet < 1 || wildInLineMultiplier < 1 ||
+        __builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) ||
+        __builtin_mul_overflow(largest, maxPay_, &largest)) {
+        return FastGame::Declined;
+    }
+
+    const size_t words = lineWords_;
+    bool fromTables = false;
+    switch (t.rows) {
+        case 3: fromTables = drawFromTables<3>(); break;
+        case 4: fromTables = drawFromTables<4>(); break;
+        case 5: fromTables = drawFromTables<5>(); break;
+        default: fromTables = drawFromTables<0>(); break;
+    }
+
+    spinData.spinContainsSpecialSymbol = false;
+    statistics_.clear();
+    zeroRows(scatterTable_, scatterSet_.size());
+    zeroRows(numberOFScattersInCurrentSpin, scatterSet_.size());
+    winnersCount_ = 0;
+    if (!fromTables) return FastGame::ScreenOnly;
+
+    allLinesPresent_ = false;
+    const uint64_t* const* stopMasks = t.stopMasks.data();
+    switch (words) {
+        case 1: lineTotal = paylinesFromStops<1>(stopMasks, statistics_); break;
+        case 2: lineTotal = paylinesFromStops<2>(stopMasks, statistics_); break;
+        case 3: lineTotal = paylinesFromStops<3>(stopMasks, statistics_); break;
+        default: lineTotal = paylinesFromStops<4>(stopMasks, statistics_); break;
+    }
+    if (t.scatterSlots == 1) {
+        relinkScatterLists();
+        scatterCounts_.resize(1);
+        scatterCounts_[0] = t.scatterCount;
+        scatterListOf_[0]->assign(t.listed.data(), t.listed.data() + t.scatterCount);
+        scatterTotal = payScatters(view, scatterTable_);
+    } else {
+        scatterTotal = scatterWin(view, scatterTable_);
+    }
+    return FastGame::Evaluated;
+}
+
+// Draws every reel's stop and copies its window from the doubled strip, checking each cell against
+// the live strip; notes per reel the line sets of its stop and, with one scatter symbol, counts and
+// lists the scatters. kRows 0: any number of rows. False when the windows came (or had to come) from
+// the live strips instead.
+template <size_t kRows>
+bool CasinoFunc::drawFromTables() {
+    StopTables& t = stopTables_;
+    // Locals throughout: the stores into the screen could otherwise alias the tables' fields.
+    const size_t reels = t.reels;
+    const size_t rows = kRows != 0 ? kRows : t.rows;
+    const size_t slotStride = t.slots * lineWords_;
+    const int32_t* const lengths = t.length.data();
+    const size_t* const cellsAt = t.cellsAt.data();
+    const size_t* const masksAt = t.masksAt.data();
+    const size_t* const scattersAt = t.scattersAt.data();
+    const int64_t* const doubled = t.symbols.data();
+    const int32_t* const positionOf = t.positions.data();
+    const uint64_t* const masks = t.masks.data();
+    const uint8_t* const scatters = t.scatters.data();
+    const uint64_t** const stopMasks = t.stopMasks.data();
+    int64_t* const screen = t.screen.data();
+    int64_t* const listed = t.listed.data();
+    std::vector<int64_t>* const screenReels = view.data();
+    std::vector<int32_t>* const positionReels = viewReal.data();
+    const std::vector<int32_t>* const strips = baseReels.data();
+    int32_t* const drawn = stops.data();
+    helper::MersenneTwister& generator = *PRNG;
+    const bool plainGenerator = typeid(generator) == typeid(helper::MersenneTwister);
+
+    bool fits = true;
+    int64_t mismatch = 0;
+    size_t scatterCount = 0;
+    for (size_t r = 0; r < reels; ++r) {
+        const std::vector<int32_t>& strip = strips[r];
+        const auto length = static_cast<int32_t>(strip.size());
+        const int32_t stop = plainGenerator ? generator.MersenneTwister::Next(length) : generator.Next(length);
+        drawn[r] = stop;
+        std::vector<int64_t>& cells = screenReels[r];
+        std::vector<int32_t>& positions = positionReels[r];
+        if (length != lengths[r] || cells.size() != rows || positions.size() != rows) {
+            // Not the strip or the screen the tables were made for: this reel the usual way.
+            fillWindow(r, strip, stop);
+            fits = false;
+            continue;
+        }
+        // A drawn stop lies in 0..length, and length shows the window of 0.
+        const size_t p = static_cast<size_t>(stop == length ? 0 : stop);
+        const int64_t* const symbols = doubled + cellsAt[r] + p;
+        const int32_t* const at = positionOf + cellsAt[r] + p;
+        const int32_t* const live = strip.data();
+        int64_t* const out = cells.data();
+        int32_t* const outPositions = positions.data();
+        int64_t* const flat = screen + r * rows;
+#pragma GCC unroll 8
+        for (size_t k = 0; k < rows; ++k) {
+            const int64_t s = symbols[k];
+            const int32_t position = at[k];
+            mismatch |= s ^ live[position];
+            out[k] = s;
+            flat[k] = s;
+            outPositions[k] = position;
+        }
+        stopMasks[r] = masks + masksAt[r] + p * slotStride;
+        // One scatter symbol: the reel's number once per scatter it shows (written for every row,
+        // kept for as many as it shows).
+        const size_t shown = scatters[scattersAt[r] + p];
+#pragma GCC unroll 8
+        for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
+        scatterCount += shown;
+    }
+    t.scatterCount = scatterCount;
+    if (mismatch != 0) {
+        // A strip was changed in place since the tables were made: the windows from the live strips.
+        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
+        return false;
+    }
+    return fits;
+}
+
+// As paylinesWinByMasks, with the per-reel line sets read from the stop tables instead of built
+// from the screen, and the lines led by a wild narrowed as well: such a line can only pay when, for
+// some symbol s that pays, its cells on reels 1 .. (least paying count of s) - 1 each show s or
+// substitute (a wild's own run is such a run, as a wild shows itself).
+template <size_t kWords>
+int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics) {
+    const StopTables& t = stopTables_;
+    const size_t rows = t.rows;
+    const size_t reels = t.reels;
+    const size_t symbols = t.slots - 1;
+    const size_t reach = std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
+    const int64_t* const screen = t.screen.data();
+    const uint64_t* const through = linesThrough_.data();
+    const uint8_t* const needs = t.ledNeeds.data();
+    const uint8_t* const byWild = t.ledByWild.data();
+    const uint8_t* const minPay = minPayCount_.data();
+    const uint8_t* const table = substituteOf_.data();
+    const bool substitution = !wildsOff;
+    const uint64_t substitutionMask = substitution ? ~uint64_t{0} : 0;
+    // The lines through a cell of reel r that shows s or substitutes.
+    const auto showsOrSubstitutes = [&](size_t r, size_t s, size_t w) {
+        return stopMasks[r][s * kWords + w] | (stopMasks[r][symbols * kWords + w] & substitutionMask);
+    };
+
+    uint64_t ordinary[kWords] = {};
+    uint64_t wildLed[kWords] = {};
+    for (size_t k = 0; k < rows; ++k) {
+        const auto s = static_cast<size_t>(screen[k]);
+        const uint64_t* bits = through + k * kWords;
+        const size_t needed = needs[s];
+        const uint64_t leads = needed != 0 ? ~uint64_t{0} : 0;
+        const uint64_t wild = byWild[s] != 0 ? ~uint64_t{0} : 0;
+        uint64_t reaching[kWords];
+        for (size_t w = 0; w < kWords; ++w) {
+            reaching[w] = bits[w] & leads;
+            wildLed[w] |= bits[w] & wild;
+        }
+        for (size_t r = 1; r < reach; ++r) {
+            const uint64_t beyond = r < needed ? 0 : ~uint64_t{0};
+            for (size_t w = 0; w < kWords; ++w) reaching[w] &= showsOrSubstitutes(r, s, w) | beyond;
+        }
+        for (size_t w = 0; w < kWords; ++w) ordinary[w] |= reaching[w];
+    }
+    uint64_t anyWildLed = 0;
+    for (size_t w = 0; w < kWords; ++w) anyWildLed |= wildLed[w];
+    if (anyWildLed != 0) {
+        uint64_t paying[kWords] = {};
+        for (int64_t candidate : t.candidateSymbols) {
+            const auto s = static_cast<size_t>(candidate);
+            uint64_t run[kWords];
+            for (size_t w = 0; w < kWords; ++w) run[w] = ~uint64_t{0};
+            for (size_t r = 1; r < minPay[s]; ++r) {
+                for (size_t w = 0; w < kWords; ++w) run[w] &= showsOrSubstitutes(r, s, w);
+            }
+            for (size_t w = 0; w < kWords; ++w) paying[w] |= run[w];
+        }
+        for (size_t w = 0; w < kWords; ++w) wildLed[w] &= paying[w];
+    }
+
+    int64_t total = 0;
+    int64_t left[kMaxReels];
+    for (size_t w = 0; w < kWords; ++w) {
+        for (uint64_t bits = ordinary[w] | wildLed[w]; bits != 0; bits &= bits - 1) {
+            const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
+            const size_t i = w * 64 + bit;
+            const int32_t* const cellOf = t.lineCells.data() + i * reels;
+            const int32_t* const line = lines[i].data();
+            if ((wildLed[w] >> bit) & 1) {
+                for (size_t r = 0; r < reels; ++r) left[r] = screen[cellOf[r]];
+                const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
+                if (l.win < 1) continue;
+                std::vector<int32_t>& cells = nextWinnersList();
+                const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
+                for (size_t r = 0; r < run; ++r) {
+                    markWinner(r, static_cast<size_t>(line[r]));
+                    cells.push_back(line[r]);
+                }
+                total += l.win;
+                continue;
+            }
+            // As evaluateLine for a line led by an ordinary symbol.
+            const int64_t s = screen[cellOf[0]];
+            size_t run = 0;
+            uint64_t going = 1;
+            uint64_t anySubstituted = 0;
+            const uint64_t substitutionBit = substitution ? 1 : 0;
+            for (size_t r = 0; r < reels; ++r) {
+                const int64_t cell = screen[cellOf[r]];
+                const uint64_t substituted = table[static_cast<size_t>(cell + 1)] & substitutionBit;
+                anySubstituted |= substituted;
+                going &= static_cast<uint64_t>(cell == s) | substituted;
+                run += going;
+            }
+            const int64_t multiplier = anySubstituted ? int64_t{wildInLineMultiplier} : 1;
+            const int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), s);
+            if (win == 0) continue;
+            statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), s, win);
+            std::vector<int32_t>& cells = nextWinnersList();
+            for (size_t r = 0; r < run; ++r) {
+                markWinner(r, static_cast<size_t>(line[r]));
+                cells.push_back(line[r]);
+            }
+            total += win;
+        }
+    }
+    return total;
+}
+
+}  // namespace SlotFunc
