@@ -44,7 +44,7 @@ struct RunOptions {
     int64_t localStreams = 0;
     // With the progress table, the workers meet at progress lines about this many games of each
     // stream apart to print them in order (at most 4096 lines apart).
-    int64_t gamesPerPass = int64_t{1} << 17;
+    int64_t gamesPerPass = int64_t{1} << 20;
     bool progressBar = true;
     bool exact = false;
     // Choose the expanding symbol at every series start as the client does (titles with one).
