@@ -614,14 +614,9 @@ std::unique_ptr<helper::Random> CasinoFunc::freshPlatformRandom() {
     return std::make_unique<helper::TimeSeededRandom>();
 }
 
-std::vector<int32_t>& CasinoFunc::nextWinnersList() {
-    if (winnersCount_ == winnersList_.size()) {
-        winnersList_.emplace_back();
-        winnersList_.back().reserve(static_cast<size_t>(numberOfReels));
-    }
-    std::vector<int32_t>& list = winnersList_[winnersCount_++];
-    list.clear();
-    return list;
+void CasinoFunc::addWinnersList() {
+    winnersList_.emplace_back();
+    winnersList_.back().reserve(static_cast<size_t>(numberOfReels));
 }
 
 std::vector<int64_t> CasinoFunc::emptyLineLong(int64_t size) {

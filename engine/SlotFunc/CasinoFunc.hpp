@@ -74,7 +74,13 @@ using StatisticsTable = std::vector<std::vector<int64_t>>;
 using ScatterTable = std::vector<std::array<int64_t, 3>>;
 
 // `rows` rows of zeros, reusing the table's storage.
-void zeroRows(ScatterTable& table, size_t rows);
+inline void zeroRows(ScatterTable& table, size_t rows) {
+    if (table.size() == rows) {
+        for (auto& row : table) row = {0, 0, 0};
+    } else {
+        table.assign(rows, {0, 0, 0});
+    }
+}
 
 class CasinoFunc {
 public:
@@ -324,7 +330,13 @@ private:
     const View& viewWithBlankedCells(const View& original);
     const View& viewWithExpandedWilds(const View& original);
     std::unique_ptr<helper::Random> freshPlatformRandom();
-    std::vector<int32_t>& nextWinnersList();
+    std::vector<int32_t>& nextWinnersList() {
+        if (winnersCount_ == winnersList_.size()) [[unlikely]] addWinnersList();
+        std::vector<int32_t>& list = winnersList_[winnersCount_++];
+        list.clear();
+        return list;
+    }
+    void addWinnersList();
     void bookBaseGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win,
                       int64_t multiplier);
     void bookFreeGame(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t win);
@@ -372,7 +384,12 @@ private:
     // The scatter pays, rows and cells from scatterCounts_ (the counts of scatterSet_ on `v`).
     int64_t payScatters(const View& v, ScatterTable& statistics);
     // Gives every scatter symbol its list in scatterPositions again when the map was replaced.
-    void relinkScatterLists();
+    void relinkScatterLists() {
+        if (scatterListOf_.size() != scatterSet_.size() || scatterPositions.size() != scatterSet_.size()) [[unlikely]] {
+            relinkAllScatterLists();
+        }
+    }
+    void relinkAllScatterLists();
     int64_t paylinesWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
     int64_t allWaysWin(const View& v, GameStatisticsList& statistics, bool isFreeSpin);
     uint8_t classOf(int64_t s) const {
@@ -401,7 +418,24 @@ private:
     size_t markedCount_ = 0;
     bool markedOverflow_ = true;
     void normaliseReelsStops();
-    bool shapingApplies(int32_t draw) const;
+    bool shapingApplies(int32_t draw) const {
+        if (draw > 89) return false;
+        if (sunGaze || sunGazeTwo || cinderline || cinderlineRunestones || cinderlineTallreach ||
+            cinderlineTallreachTrident) {
+            return true;
+        }
+        if (TwinEdgeScatterGame || TwinEdgeScatterGameAntler) return draw <= 34;
+        if (rangerPlay27 || zenithFlame27) return draw <= 69;
+        return false;
+    }
+    // What `count` scatters of symbol s pay.
+    int64_t scatterPayOf(int64_t s, int32_t count) const {
+        if (gildedMaiden) {
+            const auto row = static_cast<size_t>(count);
+            return row < paytable.size() ? int64_t{scatterMultiplier} * paytable[row][static_cast<size_t>(s)] : 0;
+        }
+        return totalBet * pay(count, s) * scatterMultiplier;
+    }
     int32_t shapingTarget(int32_t draw) const;
     void bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
                      StatisticsTable& money, StatisticsTable& hits);

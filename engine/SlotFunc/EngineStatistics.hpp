@@ -13,7 +13,12 @@ namespace SlotFunc::models {
 
 class OutcomeAccumulator {
 public:
-    void add(int64_t outcome);
+    void add(int64_t outcome) {
+        ++count_;
+        sum_ += outcome;
+        sumOfSquares_ += static_cast<__int128>(outcome) * outcome;
+        if (keepOutcomeLists) outcomes_.push_back(outcome);
+    }
     void merge(const OutcomeAccumulator& other);
     void clear();
 

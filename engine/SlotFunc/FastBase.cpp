@@ -151,7 +151,9 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
         scatterCounts_.resize(1);
         scatterCounts_[0] = t.scatterCount;
         scatterListOf_[0]->assign(t.listed.data(), t.listed.data() + t.scatterCount);
-        scatterTotal = payScatters(view, scatterTable_);
+        // Most screens show too few scatters to pay: nothing more to do for them.
+        const auto shown = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(t.scatterCount), maxScattersOnScreen));
+        scatterTotal = scatterPayOf(scatterSet_[0], shown) >= 1 ? payScatters(view, scatterTable_) : 0;
     } else {
         scatterTotal = scatterWin(view, scatterTable_);
     }

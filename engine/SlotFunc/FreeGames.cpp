@@ -48,8 +48,7 @@ int64_t CasinoFunc::scatterWin(const View& original, ScatterTable& statistics) {
     return payScatters(v, statistics);
 }
 
-void CasinoFunc::relinkScatterLists() {
-    if (scatterListOf_.size() == scatterSet_.size() && scatterPositions.size() == scatterSet_.size()) return;
+void CasinoFunc::relinkAllScatterLists() {
     // Someone replaced the map: give every scatter symbol its list again.
     scatterPositions.clear();
     scatterListOf_.clear();
@@ -64,13 +63,7 @@ int64_t CasinoFunc::payScatters(const View& v, ScatterTable& statistics) {
     for (size_t i = 0; i < slots; ++i) {
         const int64_t s = scatterSet_[i];
         const auto count = static_cast<int32_t>(std::min<int64_t>(scatterCounts_[i], maxScattersOnScreen));
-        int64_t scatterPay;
-        if (gildedMaiden) {
-            const auto row = static_cast<size_t>(count);
-            scatterPay = row < paytable.size() ? int64_t{scatterMultiplier} * paytable[row][static_cast<size_t>(s)] : 0;
-        } else {
-            scatterPay = totalBet * pay(count, s) * scatterMultiplier;
-        }
+        const int64_t scatterPay = scatterPayOf(s, count);
         if (scatterPay < 1) continue;
         numberOFScattersInCurrentSpin[slot] = {count, s, scatterPay};
         statistics[slot] = {count, s, scatterPay};

@@ -40,37 +40,54 @@ inline Words twist(Words here, Words next, Words far) {
     return far ^ (y >> 1) ^ (odd & MersenneTwister::MatrixA);
 }
 
+inline Words temper(Words w) {
+    w ^= w >> 11;
+    w ^= (w << 7) & MersenneTwister::TemperingMaskB;
+    w ^= (w << 15) & MersenneTwister::TemperingMaskC;
+    w ^= w >> 18;
+    return w;
+}
+
 }  // namespace
 
 void MersenneTwister::regenerate() {
     // The reference recurrence word by word: mt[k] = mt[k + M] ^ (y >> 1) ^ mag01[y & 1] with
     // y = upper bit of mt[k] | lower bits of mt[k + 1]. Words k + 1 are read before they are
     // rewritten and words k + M - N (k >= N - M) are at least N - M = 227 words back, so four
-    // words can be stepped together without changing a bit.
+    // words can be stepped together without changing a bit. Each new word is tempered into the
+    // output block as it is made.
     uint32_t* mt = _mt.data();
+    uint32_t* out = _out.data();
+    const auto temperOne = [](uint32_t y) {
+        y ^= y >> 11;
+        y ^= (y << 7) & TemperingMaskB;
+        y ^= (y << 15) & TemperingMaskC;
+        return y ^ (y >> 18);
+    };
     int k = 0;
-    for (; k + 4 <= N - M; k += 4) store(mt + k, twist(load(mt + k), load(mt + k + 1), load(mt + k + M)));
+    for (; k + 4 <= N - M; k += 4) {
+        const Words w = twist(load(mt + k), load(mt + k + 1), load(mt + k + M));
+        store(mt + k, w);
+        store(out + k, temper(w));
+    }
     for (; k < N - M; ++k) {
         const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
         mt[k] = mt[k + M] ^ (y >> 1) ^ _mag01[y & 1u];
+        out[k] = temperOne(mt[k]);
     }
-    for (; k + 4 <= N - 1; k += 4) store(mt + k, twist(load(mt + k), load(mt + k + 1), load(mt + k + (M - N))));
+    for (; k + 4 <= N - 1; k += 4) {
+        const Words w = twist(load(mt + k), load(mt + k + 1), load(mt + k + (M - N)));
+        store(mt + k, w);
+        store(out + k, temper(w));
+    }
     for (; k < N - 1; ++k) {
         const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
         mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ _mag01[y & 1u];
+        out[k] = temperOne(mt[k]);
     }
     const uint32_t y = (mt[N - 1] & UpperMask) | (mt[0] & LowerMask);
     mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ _mag01[y & 1u];
-    // Tempering of the whole block.
-    uint32_t* out = _out.data();
-    for (int i = 0; i < N; i += 4) {
-        Words w = load(mt + i);
-        w ^= w >> 11;
-        w ^= (w << 7) & TemperingMaskB;
-        w ^= (w << 15) & TemperingMaskC;
-        w ^= w >> 18;
-        store(out + i, w);
-    }
+    out[N - 1] = temperOne(mt[N - 1]);
     _mti = 0;
 }
 

@@ -123,13 +123,6 @@ void GameStatisticsList::append(const GameStatistics& entry, int64_t repeat) {
 
 // ---- OutcomeAccumulator ------------------------------------------------------------------------
 
-void OutcomeAccumulator::add(int64_t outcome) {
-    ++count_;
-    sum_ += outcome;
-    sumOfSquares_ += static_cast<__int128>(outcome) * outcome;
-    if (keepOutcomeLists) outcomes_.push_back(outcome);
-}
-
 void OutcomeAccumulator::merge(const OutcomeAccumulator& other) {
     count_ += other.count_;
     sum_ += other.sum_;

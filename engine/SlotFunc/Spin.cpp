@@ -17,14 +17,6 @@ void copyView(View& into, const View& from) {
 
 }  // namespace
 
-void zeroRows(ScatterTable& table, size_t rows) {
-    if (table.size() == rows) {
-        std::fill(table.begin(), table.end(), std::array<int64_t, 3>{0, 0, 0});
-    } else {
-        table.assign(rows, {0, 0, 0});
-    }
-}
-
 namespace {
 
 bool windowHolds(const std::vector<int64_t>& window, int64_t symbol) {
@@ -45,17 +37,6 @@ void CasinoFunc::newSpinData() {
     spinData.trigger = false;
     spinData.animateSymbolIsAnimating = false;
     spinData.spinContainsSpecialSymbol = false;
-}
-
-bool CasinoFunc::shapingApplies(int32_t draw) const {
-    if (draw > 89) return false;
-    if (sunGaze || sunGazeTwo || cinderline || cinderlineRunestones || cinderlineTallreach ||
-        cinderlineTallreachTrident) {
-        return true;
-    }
-    if (TwinEdgeScatterGame || TwinEdgeScatterGameAntler) return draw <= 34;
-    if (rangerPlay27 || zenithFlame27) return draw <= 69;
-    return false;
 }
 
 int32_t CasinoFunc::shapingTarget(int32_t draw) const {
