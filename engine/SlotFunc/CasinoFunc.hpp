@@ -369,6 +369,15 @@ private:
         std::vector<int64_t> listed;              // the reels of the scatters shown (one scatter symbol)
         size_t scatterCount = 0;
         std::vector<const uint64_t*> stopMasks;   // per reel, the masks of its last stop
+        // Per reel, where its entries start in the vectors above (set once they are complete).
+        struct Reel {
+            const int64_t* symbols;
+            const int32_t* positions;
+            const uint64_t* masks;
+            const uint8_t* scatters;
+            size_t length;
+        };
+        std::vector<Reel> reel;
     };
     StopTables stopTables_;
     void buildStopTables();

@@ -101,6 +101,12 @@ void CasinoFunc::buildStopTables() {
     t.screen.assign(reels * rows, NO_SYMBOL_INDEX);
     t.listed.assign(reels * rows + rows, 0);
     t.stopMasks.assign(reels, nullptr);
+    t.reel.clear();
+    for (size_t r = 0; r < reels; ++r) {
+        t.reel.push_back({t.symbols.data() + t.cellsAt[r], t.positions.data() + t.cellsAt[r],
+                          t.masks.data() + t.masksAt[r], t.scatters.data() + t.scattersAt[r],
+                          static_cast<size_t>(t.length[r])});
+    }
     t.usable = true;
 }
 
@@ -171,14 +177,7 @@ bool CasinoFunc::drawFromTables() {
     const size_t reels = t.reels;
     const size_t rows = kRows != 0 ? kRows : t.rows;
     const size_t slotStride = t.slots * lineWords_;
-    const int32_t* const lengths = t.length.data();
-    const size_t* const cellsAt = t.cellsAt.data();
-    const size_t* const masksAt = t.masksAt.data();
-    const size_t* const scattersAt = t.scattersAt.data();
-    const int64_t* const doubled = t.symbols.data();
-    const int32_t* const positionOf = t.positions.data();
-    const uint64_t* const masks = t.masks.data();
-    const uint8_t* const scatters = t.scatters.data();
+    const StopTables::Reel* const tables = t.reel.data();
     const uint64_t** const stopMasks = t.stopMasks.data();
     int64_t* const screen = t.screen.data();
     int64_t* const listed = t.listed.data();
@@ -199,7 +198,8 @@ bool CasinoFunc::drawFromTables() {
         drawn[r] = stop;
         std::vector<int64_t>& cells = screenReels[r];
         std::vector<int32_t>& positions = positionReels[r];
-        if (length != lengths[r] || cells.size() != rows || positions.size() != rows) {
+        const StopTables::Reel& table = tables[r];
+        if (static_cast<size_t>(length) != table.length || cells.size() != rows || positions.size() != rows) {
             // Not the strip or the screen the tables were made for: this reel the usual way.
             fillWindow(r, strip, stop);
             fits = false;
@@ -207,8 +207,8 @@ bool CasinoFunc::drawFromTables() {
         }
         // A drawn stop lies in 0..length, and length shows the window of 0.
         const size_t p = static_cast<size_t>(stop == length ? 0 : stop);
-        const int64_t* const symbols = doubled + cellsAt[r] + p;
-        const int32_t* const at = positionOf + cellsAt[r] + p;
+        const int64_t* const symbols = table.symbols + p;
+        const int32_t* const at = table.positions + p;
         const int32_t* const live = strip.data();
         int64_t* const out = cells.data();
         int32_t* const outPositions = positions.data();
@@ -222,10 +222,10 @@ bool CasinoFunc::drawFromTables() {
             flat[k] = s;
             outPositions[k] = position;
         }
-        stopMasks[r] = masks + masksAt[r] + p * slotStride;
+        stopMasks[r] = table.masks + p * slotStride;
         // One scatter symbol: the reel's number once per scatter it shows (written for every row,
         // kept for as many as it shows).
-        const size_t shown = scatters[scattersAt[r] + p];
+        const size_t shown = table.scatters[p];
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
         scatterCount += shown;
