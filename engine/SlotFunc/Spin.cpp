@@ -87,12 +87,13 @@ void CasinoFunc::spin(const Table& reels, std::vector<int32_t>& stopsOut, int32_
     spinWithDraw(reels, stopsOut, iStart, shouldBeAWInRandom->Next(100));
 }
 
-void CasinoFunc::fillWindow(size_t reel, const std::vector<int32_t>& strip, int32_t stop) {
+namespace {
+
+// One window of `strip` at `stop` into `cells` and `positions` (rows entries each).
+inline void fillCells(const std::vector<int32_t>& strip, int32_t stop, int64_t* cells, int32_t* positions,
+                      size_t rows) {
     const int32_t* const symbols = strip.data();
     const auto length = static_cast<int32_t>(strip.size());
-    int64_t* const cells = view[reel].data();
-    int32_t* const positions = viewReal[reel].data();
-    const size_t rows = view[reel].size();
     if (length == 0) {
         // A reel without a strip shows nothing.
         std::fill(cells, cells + rows, NO_SYMBOL_INDEX);
@@ -112,6 +113,12 @@ void CasinoFunc::fillWindow(size_t reel, const std::vector<int32_t>& strip, int3
         const int32_t next = p + 1;
         p = next == length ? 0 : next;
     }
+}
+
+}  // namespace
+
+void CasinoFunc::fillWindow(size_t reel, const std::vector<int32_t>& strip, int32_t stop) {
+    fillCells(strip, stop, view[reel].data(), viewReal[reel].data(), view[reel].size());
 }
 
 void CasinoFunc::spinWithDraw(const Table& reels, std::vector<int32_t>& stopsOut, int32_t iStart, int32_t draw) {
@@ -135,7 +142,7 @@ void CasinoFunc::spinWithDraw(const Table& reels, std::vector<int32_t>& stopsOut
             stop = plainGenerator ? generator.MersenneTwister::Next(length) : generator.Next(length);
             drawn[r] = stop;
         }
-        fillWindow(r, strip, stop);
+        fillCells(strip, stop, view[r].data(), viewReal[r].data(), view[r].size());
         if (shaping && r >= 1) shapeReel(static_cast<int32_t>(r), target, draw, strip);
     }
 }
