@@ -78,7 +78,10 @@ if display_reachable; then
   "$CLIENT" --data "$ROOT/data/client" "$@" || status=$?
 else
   say "no display: running the scripted tour offscreen, screenshots in out/"
-  SDL_AUDIODRIVER=dummy "$CLIENT" --data "$ROOT/data/client" --headless --tour --shots "$ROOT/out" "$@" || status=$?
+  # Without arguments the tour buys a free-spin series with the buy control and plays it out.
+  TOUR=("$@")
+  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series)
+  SDL_AUDIODRIVER=dummy "$CLIENT" --data "$ROOT/data/client" --headless --tour --shots "$ROOT/out" "${TOUR[@]}" || status=$?
 fi
 say "client ended with exit code $status"
 exit "$status"
