@@ -652,7 +652,7 @@ void ReelsGenerationHelper::onShowWinAnimationClicked(std::int64_t) { SlotUICall
 
 FreeSpinsSeries* ReelsGenerationHelper::freeSpinsSeries() {
     if (casinoFunc == nullptr) return nullptr;
-    const auto game = static_cast<FreeSpinsGame>(SlotType::value(currentSlotType));
+    const auto game = currentSlotType;
     if (!series_ || &series_->casinoFunc() != casinoFunc || series_->game() != game) {
         FreeSpinsSeries next(*casinoFunc, game);
         if (series_) {

@@ -110,7 +110,7 @@ private:
     void rememberPopUpText();
     void generateSymbolArt();
     void setupFreeSpinAnimations();
-    FreeSpinsGame freeSpinsGame() const { return static_cast<FreeSpinsGame>(SlotType::value(type_)); }
+    FreeSpinsGame freeSpinsGame() const { return type_; }
 
     SlotType::Name type_;
     std::optional<FreeSpinsGameAnimations> animations_;

@@ -275,7 +275,7 @@ void buildSlotScene(rt::Scene& scene) {
         c.spritesDefaultTexture = defaultSprite;
         c.symbolPalette = paletteOf(e.type);
         // Each free-spin game carries its own pop-up, switched on with the game.
-        const auto freeSpinsGame = static_cast<FreeSpinsGame>(SlotType::value(e.type));
+        const auto freeSpinsGame = e.type;
         if (freespins::isFreeSpinGame(freeSpinsGame))
             c.freeSpinsPopup = freespins::scene::buildFreeSpinPopup(game, freeSpinsGame).id();
         loadSlot.games[static_cast<std::size_t>(e.type)] = game.id();
