@@ -279,8 +279,11 @@ void SlotsUIMain::onSpinEnd(std::int64_t win, std::int32_t numberOfFreeSpinsLeft
     // control until that pop-up's start button: the pop-up may open only after a big-win or
     // level-up dialog, and a press before then would play the series under it.
     if (opensFreeSpinPopUp(handleSlotDataModel.get())) {
+      // Every control, not just spin: at a series' end the reply has switched them all on, and
+      // the tickets control would start a bought series under the pop-up.
       awaitingFreeSpinsStart_ = true;
-      if (auto* b = spinButton.get()) b->setInteractable(false);
+      seriesEndsAtPopUp_ = numberOfFreeSpinsLeft <= 0;
+      setButtons(false);
     } else if (numberOfFreeSpinsLeft > 0) {
       enableFreeSpinElements();
     }
@@ -397,7 +400,12 @@ bool SlotsUIMain::opensFreeSpinPopUp(const HandleSlotDataModel* model) {
 
 void SlotsUIMain::OnStartFreeSpinsClick() {
   awaitingFreeSpinsStart_ = false;
-  enableFreeSpinElements();
+  if (seriesEndsAtPopUp_) {
+    seriesEndsAtPopUp_ = false;
+    enableElements();
+  } else {
+    enableFreeSpinElements();
+  }
 }
 
 void SlotsUIMain::OnBuyFreeSpinsClick() { disableElements(); }

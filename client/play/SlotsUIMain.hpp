@@ -131,5 +131,6 @@ class SlotsUIMain : public rt::Component {
   // Drives the slot scene's line wrapper when it does not implement PayLinesDisplay itself.
   mutable std::unique_ptr<PayLinesDisplay> lineWrapperAdapter_;
   bool awaitingFreeSpinsStart_ = false;
+  bool seriesEndsAtPopUp_ = false;  // the awaited pop-up is a series' last: start gives every control back
   rt::ConnectionBag bag_;
 };

@@ -2,6 +2,7 @@
 // scripted clock and HTTP client: a spin that triggers a free-spin series must not let a press
 // through between the reels stopping and the start button of the series' pop-up, whichever dialog
 // comes first and whichever control is pressed.
+#include <algorithm>
 #include <string>
 
 #include "PlayFixture.hpp"
@@ -46,6 +47,15 @@ class FreeSpinTriggerGateTest : public PlayFixture, public ::testing::WithParamI
     rt::GameObject* o = engine.world().find(catalogEntry(SlotType::Name::JadeCodex).objectName);
     auto* c = o != nullptr ? o->getComponent<SlotMainBase>() : nullptr;
     return c != nullptr ? c->casinoFunc.get() : nullptr;
+  }
+};
+
+// The same screen at the pop-up that ends a series.
+class FreeSpinSeriesEndGateTest : public FreeSpinTriggerGateTest {
+ protected:
+  bool popUpStartable() {
+    FreeSpinPopupBase* p = openPopUp();
+    return p != nullptr && p->button() != nullptr && p->button()->isInteractable();
   }
 };
 
@@ -98,6 +108,42 @@ TEST_P(FreeSpinTriggerGateTest, NoPressPlaysAFreeSpinBeforeTheSeriesIsStarted) {
   EXPECT_EQ(http.sentTo("slots/spin").size(), 2u);
   EXPECT_EQ(spinState(), State::Spinning);
   EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), freeGames - 1);
+}
+
+TEST_F(FreeSpinSeriesEndGateTest, TheSeriesEndPopUpHoldsEveryControlUntilItsStart) {
+  registerSlotScenes(engine.scenes());
+  UserPrefs::SlotId.set(catalogEntry(SlotType::Name::JadeCodex).slotId);
+  UserPrefs::Bet.set(10);
+  engine.scenes().loadScene(std::string(kSlotSceneName));
+  ASSERT_TRUE(engine.runUntil([&] { return gameEngine() != nullptr && SlotsUIMain::find() != nullptr; }, 120));
+  frames(5);
+  main = SlotsUIMain::find();
+
+  // A bought series, started and played to its last free game.
+  http.reply("slots/spin", 200, spinReplyJson("100000", "100000", 50, "", "", 10));
+  SlotUICallbacks::SetOnBuyFreeSpinsClick();
+  UISlotEvents::onSpin(true);
+  ASSERT_TRUE(engine.runUntil([&] { return popUpStartable(); }, 60 * 20));
+  openPopUp()->button()->click();
+  for (int spin = 0; spin < 100 && gameEngine()->getNumberOfFreeGames() > 0; ++spin) {
+    auto* button = object("SpinButton").getComponent<rt::Button>();
+    ASSERT_TRUE(engine.runUntil([&] { return button->isInteractable() && spinState() == State::Idle; }, 60 * 20));
+    http.reply("slots/spin", 200,
+               spinReplyJson("100000", "100000", 0, "", "", std::max(0, gameEngine()->getNumberOfFreeGames() - 1)));
+    click("SpinButton");
+    frames(2);
+  }
+  ASSERT_TRUE(engine.runUntil([&] { return openPopUp() != nullptr; }, 60 * 20));
+  EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), 0);
+  for (const char* control : {"SpinButton", "BuyFreeSpinsButton", "AutoButton"}) {
+    EXPECT_FALSE(object(control).getComponent<rt::Button>()->isInteractable()) << control << " under the pop-up";
+  }
+  ASSERT_TRUE(engine.runUntil([&] { return popUpStartable(); }, 60 * 20));
+  openPopUp()->button()->click();
+  frames(10);
+  for (const char* control : {"SpinButton", "BuyFreeSpinsButton", "AutoButton"}) {
+    EXPECT_TRUE(object(control).getComponent<rt::Button>()->isInteractable()) << control << " after the start";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, FreeSpinTriggerGateTest,
