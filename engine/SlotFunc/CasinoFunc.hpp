@@ -369,6 +369,8 @@ private:
         std::vector<int64_t> listed;              // the reels of the scatters shown (one scatter symbol)
         size_t scatterCount = 0;
         std::vector<const uint64_t*> stopMasks;   // per reel, the masks of its last stop
+        std::vector<int32_t> lengthScratch;       // per reel, the live strip lengths of this draw
+        bool drawnTogether = false;               // every strip has 2 or more entries
         // Per reel, where its entries start in the vectors above (set once they are complete).
         struct Reel {
             const int64_t* symbols;
@@ -388,6 +390,8 @@ private:
     FastGame fastBaseGame(int32_t draw, int64_t& lineTotal, int64_t& scatterTotal);
     template <size_t kRows>
     bool drawFromTables();
+    template <size_t kRows>
+    bool drawFromTablesByReel();
     template <size_t kWords>
     int64_t paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics);
     // The scatter pays, rows and cells from scatterCounts_ (the counts of scatterSet_ on `v`).

@@ -101,6 +101,9 @@ void CasinoFunc::buildStopTables() {
     t.screen.assign(reels * rows, NO_SYMBOL_INDEX);
     t.listed.assign(reels * rows + rows, 0);
     t.stopMasks.assign(reels, nullptr);
+    t.lengthScratch.assign(reels, 0);
+    // Drawing the stops in one go needs every strip long enough that Next draws (2 or more).
+    t.drawnTogether = std::all_of(baseReels.begin(), baseReels.end(), [](const auto& s) { return s.size() >= 2; });
     t.reel.clear();
     for (size_t r = 0; r < reels; ++r) {
         t.reel.push_back({t.symbols.data() + t.cellsAt[r], t.positions.data() + t.cellsAt[r],
@@ -169,9 +172,75 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
 // Draws every reel's stop and copies its window from the doubled strip, checking each cell against
 // the live strip; notes per reel the line sets of its stop and, with one scatter symbol, counts and
 // lists the scatters. kRows 0: any number of rows. False when the windows came (or had to come) from
-// the live strips instead.
+// the live strips instead. With the engine's own generator and every strip and window of the shape
+// the tables were made for (the usual case), the stops are drawn in one go and the windows copied
+// without a check per reel; otherwise drawFromTablesByReel decides reel by reel.
 template <size_t kRows>
 bool CasinoFunc::drawFromTables() {
+    StopTables& t = stopTables_;
+    const size_t reels = t.reels;
+    const size_t rows = kRows != 0 ? kRows : t.rows;
+    const StopTables::Reel* const tables = t.reel.data();
+    std::vector<int64_t>* const screenReels = view.data();
+    std::vector<int32_t>* const positionReels = viewReal.data();
+    const std::vector<int32_t>* const strips = baseReels.data();
+    helper::MersenneTwister& generator = *PRNG;
+    if (!t.drawnTogether || typeid(generator) != typeid(helper::MersenneTwister)) return drawFromTablesByReel<kRows>();
+    int32_t* const lengths = t.lengthScratch.data();
+    bool fits = true;
+    for (size_t r = 0; r < reels; ++r) {
+        const size_t length = strips[r].size();
+        lengths[r] = static_cast<int32_t>(length);
+        fits &= (length == tables[r].length) & (screenReels[r].size() == rows) & (positionReels[r].size() == rows);
+    }
+    if (!fits) return drawFromTablesByReel<kRows>();
+
+    int32_t* const drawn = stops.data();
+    generator.nextInclusiveEach(lengths, drawn, reels);
+    const size_t slotStride = t.slots * lineWords_;
+    const uint64_t** const stopMasks = t.stopMasks.data();
+    int64_t* const screen = t.screen.data();
+    int64_t* const listed = t.listed.data();
+    int64_t mismatch = 0;
+    size_t scatterCount = 0;
+    for (size_t r = 0; r < reels; ++r) {
+        const StopTables::Reel& table = tables[r];
+        const int32_t stop = drawn[r];
+        // A drawn stop lies in 0..length, and length shows the window of 0.
+        const size_t p = static_cast<size_t>(stop == lengths[r] ? 0 : stop);
+        const int64_t* const symbols = table.symbols + p;
+        const int32_t* const at = table.positions + p;
+        const int32_t* const live = strips[r].data();
+        int64_t* const out = screenReels[r].data();
+        int32_t* const outPositions = positionReels[r].data();
+        int64_t* const flat = screen + r * rows;
+#pragma GCC unroll 8
+        for (size_t k = 0; k < rows; ++k) {
+            const int64_t s = symbols[k];
+            const int32_t position = at[k];
+            mismatch |= s ^ live[position];
+            out[k] = s;
+            flat[k] = s;
+            outPositions[k] = position;
+        }
+        stopMasks[r] = table.masks + p * slotStride;
+        const size_t shown = table.scatters[p];
+#pragma GCC unroll 8
+        for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
+        scatterCount += shown;
+    }
+    t.scatterCount = scatterCount;
+    if (mismatch != 0) {
+        // A strip was changed in place since the tables were made: the windows from the live strips.
+        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
+        return false;
+    }
+    return true;
+}
+
+// drawFromTables reel by reel: any generator, and strips or windows of another shape.
+template <size_t kRows>
+bool CasinoFunc::drawFromTablesByReel() {
     StopTables& t = stopTables_;
     // Locals throughout: the stores into the screen could otherwise alias the tables' fields.
     const size_t reels = t.reels;

@@ -3,6 +3,7 @@
 // Next(maxValue) is INCLUSIVE (0 .. maxValue), unlike the platform source it derives from.
 // One instance is the engine's PRNG for the life of the engine and is never reseeded.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "SlotFunc/Random.hpp"
@@ -32,6 +33,22 @@ public:
     // (a * 2^26 + b) * 2^-53 from two 32-bit outputs: [0, 1) with 53-bit resolution.
     double NextDouble() override;
 
+    // out[i] = Next(maxValues[i]) for i = 0 .. n - 1, in that order, every maxValue at least 2:
+    // the same draws as n calls, taken from the block without re-reading the index in between.
+    void nextInclusiveEach(const int32_t* maxValues, int32_t* out, size_t n) {
+        if (static_cast<size_t>(_mti) + 2 * n > N) [[unlikely]] {
+            for (size_t i = 0; i < n; ++i) out[i] = static_cast<int32_t>(nextInclusive(maxValues[i]));
+            return;
+        }
+        const uint32_t* words = _out.data() + _mti;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t a = words[2 * i] >> 5;
+            const uint64_t b = words[2 * i + 1] >> 6;
+            out[i] = static_cast<int32_t>(unitOf(a, b) * static_cast<double>(int64_t{maxValues[i]} + 1));
+        }
+        _mti = static_cast<uint16_t>(_mti + 2 * n);
+    }
+
     uint32_t GenerateUInt32() {
         if (_mti >= N) regenerate();
         return _out[_mti++];
@@ -60,8 +77,10 @@ private:
             b = GenerateUInt32() >> 6;
         }
         // maxValue + 1 is taken in 64 bits, so Next(2147483647) stays within 0 .. 2147483647.
-        const double unit = static_cast<double>(a * 67108864ull + b) * (1.0 / 9007199254740992.0);
-        return static_cast<int64_t>(unit * static_cast<double>(maxValue + 1));
+        return static_cast<int64_t>(unitOf(a, b) * static_cast<double>(maxValue + 1));
+    }
+    static double unitOf(uint64_t a, uint64_t b) {
+        return static_cast<double>(a * 67108864ull + b) * (1.0 / 9007199254740992.0);
     }
     [[noreturn]] static void throwNegative();
     void regenerate();
