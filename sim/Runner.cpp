@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "SlotFunc/SimulationSupport.hpp"
@@ -150,6 +153,9 @@ struct alignas(64) StreamSlot {
     StreamPlan plan;
 };
 
+// Room the 64-bit totals keep above the bets charged (bet/10 a game), for the wins.
+constexpr int64_t kTotalsHeadroom = 64;
+
 // Progress lines taken together in one pass over the streams: few enough to keep their snapshots
 // small.
 constexpr int64_t kMaxLinesPerPass = 4096;
@@ -161,6 +167,14 @@ public:
 
     void play(CasinoFunc& engine0, int64_t games, int64_t interval) override {
         games = std::max<int64_t>(games, 0);
+        // The report's totals are 64-bit: the bets charged, and the wins, which run to about ten
+        // times that (the returns are relative to a tenth of the bet), must fit with room to spare.
+        if (engine0.totalBet > 0 && games > std::numeric_limits<int64_t>::max() / kTotalsHeadroom / engine0.totalBet) {
+            throw std::invalid_argument("a bet of " + std::to_string(engine0.betInCoins) + " coins over " +
+                                        std::to_string(games) +
+                                        " games is more than the report's 64-bit totals hold; play fewer games or a "
+                                        "smaller bet");
+        }
         const int32_t threads = std::max(options_.threads, 1);
         const int64_t local = options_.localStreams > 0 ? options_.localStreams : threads;
         const int64_t allStreams = std::max<int64_t>(options_.streams, 1);

@@ -55,6 +55,8 @@ TEST(Slotsim, BadCommandLinesFailWithOneLineOnStandardError) {
         {"--folder " + kSmall + " --threads 0", 2, "--threads"},
         {"--folder " + kSmall + " --bogus", 2, "--bogus"},
         {"--folder /nonexistent/folder", 1, "set-up failed: sheet \"Summary\""},
+        {"--folder " + kSmall + " --flag jadeCodex --bet 1000000000000 --generations 1000m", 1,
+         "more than the report's 64-bit totals hold"},
     };
     for (const auto& c : cases) {
         const auto o = runCommand(kSim + " " + c.args + " --no-progress-bar");
