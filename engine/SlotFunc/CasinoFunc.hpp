@@ -75,7 +75,7 @@ using ScatterTable = std::vector<std::array<int64_t, 3>>;
 
 // `rows` rows of zeros, reusing the table's storage.
 inline void zeroRows(ScatterTable& table, size_t rows) {
-    if (table.size() == rows) {
+    if (table.size() == rows) [[likely]] {
         for (auto& row : table) row = {0, 0, 0};
     } else {
         table.assign(rows, {0, 0, 0});

@@ -29,7 +29,8 @@ void CasinoFunc::buildStopTables() {
         for (int32_t s : strip) {
             if (s < 0 || static_cast<size_t>(s) >= symbols) return;
         }
-        stopsTotal += strip.size();
+        // One more stop than entries: a drawn stop of `length` shows the window of 0.
+        stopsTotal += strip.size() + 1;
     }
     const size_t slots = symbols + 1;
     if (stopsTotal * slots * words > kMaxMaskWords) return;
@@ -64,7 +65,7 @@ void CasinoFunc::buildStopTables() {
             t.symbols.push_back(strip[i % length]);
             t.positions.push_back(static_cast<int32_t>(i % length));
         }
-        for (size_t p = 0; p < length; ++p) {
+        for (size_t p = 0; p <= length; ++p) {
             uint64_t* masks = t.masks.data() + t.masksAt[r] + p * slots * words;
             uint8_t& scatters = t.scatters[t.scattersAt[r] + p];
             for (size_t k = 0; k < rows; ++k) {
@@ -77,7 +78,7 @@ void CasinoFunc::buildStopTables() {
                 if (scatterSlots == 1 && scatterSlotOf_[s] == 0) ++scatters;
             }
         }
-        stopsBefore += length;
+        stopsBefore += length + 1;
     }
     t.lineCells.assign(lines.size() * reels, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -198,18 +199,17 @@ bool CasinoFunc::drawFromTables() {
     int32_t* const drawn = stops.data();
     generator.nextInclusiveEach(lengths, drawn, reels);
     const size_t slotStride = t.slots * lineWords_;
-    const uint64_t** const stopMasks = t.stopMasks.data();
+    // Kept in a local array until the end: a store of a pointer could otherwise alias every vector
+    // the loop reads, which would then be read again for each reel.
+    const uint64_t* stopMasks[kMaxReels];
     int64_t* const screen = t.screen.data();
     int64_t* const listed = t.listed.data();
     int64_t mismatch = 0;
-    size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
-        const StopTables::Reel& table = tables[r];
-        const int32_t stop = drawn[r];
-        // A drawn stop lies in 0..length, and length shows the window of 0.
-        const size_t p = static_cast<size_t>(stop == lengths[r] ? 0 : stop);
-        const int64_t* const symbols = table.symbols + p;
-        const int32_t* const at = table.positions + p;
+        // Drawn stops lie in 0..length; the tables hold a window for each.
+        const auto p = static_cast<size_t>(drawn[r]);
+        const int64_t* const symbols = tables[r].symbols + p;
+        const int32_t* const at = tables[r].positions + p;
         const int32_t* const live = strips[r].data();
         int64_t* const out = screenReels[r].data();
         int32_t* const outPositions = positionReels[r].data();
@@ -223,12 +223,17 @@ bool CasinoFunc::drawFromTables() {
             flat[k] = s;
             outPositions[k] = position;
         }
-        stopMasks[r] = table.masks + p * slotStride;
-        const size_t shown = table.scatters[p];
+    }
+    size_t scatterCount = 0;
+    for (size_t r = 0; r < reels; ++r) {
+        const auto p = static_cast<size_t>(drawn[r]);
+        stopMasks[r] = tables[r].masks + p * slotStride;
+        const size_t shown = tables[r].scatters[p];
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
         scatterCount += shown;
     }
+    std::copy(stopMasks, stopMasks + reels, t.stopMasks.data());
     t.scatterCount = scatterCount;
     if (mismatch != 0) {
         // A strip was changed in place since the tables were made: the windows from the live strips.

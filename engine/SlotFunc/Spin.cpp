@@ -164,9 +164,14 @@ void CasinoFunc::resetWinners() {
         clear(winners);
         return;
     }
+    const size_t reels = winners.size();
+    std::vector<bool>* const columns = winners.data();
+    const std::array<uint32_t, 2>* const marked = markedCells_.data();
     for (size_t i = 0; i < markedCount_; ++i) {
-        const auto [r, k] = markedCells_[i];
-        if (r < winners.size() && k < winners[r].size()) winners[r][k] = false;
+        const auto [r, k] = marked[i];
+        if (r >= reels) continue;
+        std::vector<bool>& column = columns[r];
+        if (k < column.size()) column[k] = false;
     }
     markedCount_ = 0;
     winnersMarked_ = false;
@@ -309,15 +314,19 @@ void CasinoFunc::singleBaseGame() {
 
 void CasinoFunc::bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
                              StatisticsTable& money, StatisticsTable& hits) {
+    // Negative counts and symbols fail the unsigned bounds as any other outside the tables.
+    const size_t numbers = money.size();
+    std::vector<int64_t>* const moneyRows = money.data();
+    std::vector<int64_t>* const hitRows = hits.data();
     auto credit = [&](int64_t number, int64_t symbol, int64_t win, int64_t repeat) {
-        if (number < 0 || symbol < 0 || static_cast<size_t>(number) >= money.size() ||
-            static_cast<size_t>(symbol) >= money[static_cast<size_t>(number)].size()) {
-            return;
-        }
-        money[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += win * multiplier * repeat;
-        hits[static_cast<size_t>(number)][static_cast<size_t>(symbol)] += repeat;
+        const auto n = static_cast<uint64_t>(number);
+        const auto s = static_cast<uint64_t>(symbol);
+        if (n >= numbers || s >= moneyRows[n].size()) return;
+        moneyRows[n][s] += win * multiplier * repeat;
+        hitRows[n][s] += repeat;
     };
-    for (size_t i = 0; i < statistics.runCount(); ++i) {
+    const size_t runs = statistics.runCount();
+    for (size_t i = 0; i < runs; ++i) {
         const GameStatistics& entry = statistics.run(i);
         if (entry.win >= 1) credit(entry.number, entry.symbol, entry.win, statistics.repeat(i));
     }
