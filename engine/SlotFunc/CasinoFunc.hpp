@@ -74,9 +74,10 @@ using StatisticsTable = std::vector<std::vector<int64_t>>;
 using ScatterTable = std::vector<std::array<int64_t, 3>>;
 
 // `rows` rows of zeros, reusing the table's storage.
-inline void zeroRows(ScatterTable& table, size_t rows) {
+[[gnu::always_inline]] inline void zeroRows(ScatterTable& table, size_t rows) {
     if (table.size() == rows) [[likely]] {
-        for (auto& row : table) row = {0, 0, 0};
+        std::array<int64_t, 3>* const row = table.data();
+        for (size_t i = 0; i < rows; ++i) row[i] = {0, 0, 0};
     } else {
         table.assign(rows, {0, 0, 0});
     }
@@ -450,8 +451,9 @@ private:
         return totalBet * pay(count, s) * scatterMultiplier;
     }
     int32_t shapingTarget(int32_t draw) const;
-    void bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters, int64_t multiplier,
-                     StatisticsTable& money, StatisticsTable& hits);
+    [[gnu::always_inline]] inline void bookEntries(const GameStatisticsList& statistics, const ScatterTable& scatters,
+                                                   int64_t multiplier,
+                                                   StatisticsTable& money, StatisticsTable& hits);
     void log(const std::string& line);
 
     static constexpr uint8_t kScatter = 1, kWild = 2, kWildScatter = 4, kExtend = 8, kSubstitute = 16;
