@@ -371,7 +371,6 @@ private:
         size_t scatterCount = 0;
         std::vector<const uint64_t*> stopMasks;   // per reel, the masks of its last stop
         std::vector<int32_t> lengthScratch;       // per reel, the live strip lengths of this draw
-        bool drawnTogether = false;               // every strip has 2 or more entries
         // Per reel, where its entries start in the vectors above (set once they are complete).
         struct Reel {
             const int64_t* symbols;

@@ -103,8 +103,6 @@ void CasinoFunc::buildStopTables() {
     t.listed.assign(reels * rows + rows, 0);
     t.stopMasks.assign(reels, nullptr);
     t.lengthScratch.assign(reels, 0);
-    // Drawing the stops in one go needs every strip long enough that Next draws (2 or more).
-    t.drawnTogether = std::all_of(baseReels.begin(), baseReels.end(), [](const auto& s) { return s.size() >= 2; });
     t.reel.clear();
     for (size_t r = 0; r < reels; ++r) {
         t.reel.push_back({t.symbols.data() + t.cellsAt[r], t.positions.data() + t.cellsAt[r],
@@ -173,9 +171,8 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
 // Draws every reel's stop and copies its window from the doubled strip, checking each cell against
 // the live strip; notes per reel the line sets of its stop and, with one scatter symbol, counts and
 // lists the scatters. kRows 0: any number of rows. False when the windows came (or had to come) from
-// the live strips instead. With the engine's own generator and every strip and window of the shape
-// the tables were made for (the usual case), the stops are drawn in one go and the windows copied
-// without a check per reel; otherwise drawFromTablesByReel decides reel by reel.
+// the live strips instead. With the engine's own generator the stops are drawn in one go first (the
+// same draws as one call per reel); other generators go through drawFromTablesByReel.
 template <size_t kRows>
 bool CasinoFunc::drawFromTables() {
     StopTables& t = stopTables_;
@@ -186,33 +183,32 @@ bool CasinoFunc::drawFromTables() {
     std::vector<int32_t>* const positionReels = viewReal.data();
     const std::vector<int32_t>* const strips = baseReels.data();
     helper::MersenneTwister& generator = *PRNG;
-    if (!t.drawnTogether || typeid(generator) != typeid(helper::MersenneTwister)) return drawFromTablesByReel<kRows>();
+    if (typeid(generator) != typeid(helper::MersenneTwister)) return drawFromTablesByReel<kRows>();
     int32_t* const lengths = t.lengthScratch.data();
-    bool fits = true;
-    for (size_t r = 0; r < reels; ++r) {
-        const size_t length = strips[r].size();
-        lengths[r] = static_cast<int32_t>(length);
-        fits &= (length == tables[r].length) & (screenReels[r].size() == rows) & (positionReels[r].size() == rows);
-    }
-    if (!fits) return drawFromTablesByReel<kRows>();
-
+    for (size_t r = 0; r < reels; ++r) lengths[r] = static_cast<int32_t>(strips[r].size());
     int32_t* const drawn = stops.data();
     generator.nextInclusiveEach(lengths, drawn, reels);
-    const size_t slotStride = t.slots * lineWords_;
-    // Kept in a local array until the end: a store of a pointer could otherwise alias every vector
-    // the loop reads, which would then be read again for each reel.
-    const uint64_t* stopMasks[kMaxReels];
+
     int64_t* const screen = t.screen.data();
-    int64_t* const listed = t.listed.data();
     int64_t mismatch = 0;
+    bool fits = true;
     for (size_t r = 0; r < reels; ++r) {
+        std::vector<int64_t>& cells = screenReels[r];
+        std::vector<int32_t>& positions = positionReels[r];
+        if (static_cast<size_t>(lengths[r]) != tables[r].length || cells.size() != rows || positions.size() != rows)
+            [[unlikely]] {
+            // Not the strip or the screen the tables were made for: this reel the usual way.
+            fillWindow(r, strips[r], drawn[r]);
+            fits = false;
+            continue;
+        }
         // Drawn stops lie in 0..length; the tables hold a window for each.
         const auto p = static_cast<size_t>(drawn[r]);
         const int64_t* const symbols = tables[r].symbols + p;
         const int32_t* const at = tables[r].positions + p;
         const int32_t* const live = strips[r].data();
-        int64_t* const out = screenReels[r].data();
-        int32_t* const outPositions = positionReels[r].data();
+        int64_t* const out = cells.data();
+        int32_t* const outPositions = positions.data();
         int64_t* const flat = screen + r * rows;
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) {
@@ -224,6 +220,15 @@ bool CasinoFunc::drawFromTables() {
             outPositions[k] = position;
         }
     }
+    if (mismatch != 0) {
+        // A strip was changed in place since the tables were made: the windows from the live strips.
+        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
+        return false;
+    }
+    if (!fits) return false;
+    const size_t slotStride = t.slots * lineWords_;
+    const uint64_t** const stopMasks = t.stopMasks.data();
+    int64_t* const listed = t.listed.data();
     size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
         const auto p = static_cast<size_t>(drawn[r]);
@@ -233,13 +238,7 @@ bool CasinoFunc::drawFromTables() {
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
         scatterCount += shown;
     }
-    std::copy(stopMasks, stopMasks + reels, t.stopMasks.data());
     t.scatterCount = scatterCount;
-    if (mismatch != 0) {
-        // A strip was changed in place since the tables were made: the windows from the live strips.
-        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
-        return false;
-    }
     return true;
 }
 

@@ -33,8 +33,8 @@ public:
     // (a * 2^26 + b) * 2^-53 from two 32-bit outputs: [0, 1) with 53-bit resolution.
     double NextDouble() override;
 
-    // out[i] = Next(maxValues[i]) for i = 0 .. n - 1, in that order, every maxValue at least 2:
-    // the same draws as n calls, taken from the block without re-reading the index in between.
+    // out[i] = Next(maxValues[i]) for i = 0 .. n - 1, in that order: the same draws as n calls,
+    // taken from the block without re-reading the index in between.
     void nextInclusiveEach(const int32_t* maxValues, int32_t* out, size_t n) {
         if (static_cast<size_t>(_mti) + 2 * n > N) [[unlikely]] {
             for (size_t i = 0; i < n; ++i) out[i] = static_cast<int32_t>(nextInclusive(maxValues[i]));
@@ -42,11 +42,22 @@ public:
         }
         const uint32_t* words = _out.data() + _mti;
         for (size_t i = 0; i < n; ++i) {
-            const uint64_t a = words[2 * i] >> 5;
-            const uint64_t b = words[2 * i + 1] >> 6;
-            out[i] = static_cast<int32_t>(unitOf(a, b) * static_cast<double>(int64_t{maxValues[i]} + 1));
+            const int32_t maxValue = maxValues[i];
+            if (maxValue <= 1) [[unlikely]] {
+                // No draw (or the negative bound's error), as Next.
+                if (maxValue < 0) {
+                    _mti = static_cast<uint16_t>(words - _out.data());
+                    throwNegative();
+                }
+                out[i] = 0;
+                continue;
+            }
+            const uint64_t a = words[0] >> 5;
+            const uint64_t b = words[1] >> 6;
+            words += 2;
+            out[i] = static_cast<int32_t>(unitOf(a, b) * static_cast<double>(int64_t{maxValue} + 1));
         }
-        _mti = static_cast<uint16_t>(_mti + 2 * n);
+        _mti = static_cast<uint16_t>(words - _out.data());
     }
 
     uint32_t GenerateUInt32() {
