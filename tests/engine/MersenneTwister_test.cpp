@@ -67,3 +67,22 @@ TEST(MersenneTwister, BadRangesAreErrors) {
     EXPECT_THROW(mt.Next(3, 3), std::out_of_range);
     EXPECT_THROW(mt.Next(5, 3), std::out_of_range);
 }
+
+TEST(MersenneTwister, DrawingSeveralBoundsAtOnceEqualsOneNextEach) {
+    // Bounds that draw and bounds that do not, over many blocks, so that some groups straddle a
+    // block's end.
+    const int32_t bounds[] = {30, 1, 2147483647, 0, 2, 97, 5};
+    MersenneTwister together(2024), single(2024);
+    for (int group = 0; group < 5000; ++group) {
+        const size_t n = 1 + static_cast<size_t>(group) % 7;
+        int32_t got[7];
+        together.nextInclusiveEach(bounds, got, n);
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i], single.Next(bounds[i])) << "group " << group << " draw " << i;
+    }
+    EXPECT_EQ(together.GenerateUInt32(), single.GenerateUInt32());
+    const int32_t negative[] = {4, -1};
+    int32_t out[2];
+    EXPECT_THROW(together.nextInclusiveEach(negative, out, 2), std::out_of_range);
+    single.Next(4);
+    EXPECT_EQ(together.GenerateUInt32(), single.GenerateUInt32());
+}
