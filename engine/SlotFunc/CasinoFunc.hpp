@@ -472,6 +472,8 @@ private:
     int64_t paylinesWinByMasks(const int64_t* const* column, GameStatisticsList& statistics);
     bool paylineMasksApply(bool screenFits, const GameStatisticsList& statistics, bool bothWays) const;
     void markWinner(size_t reel, size_t row) {
+        // A valid index is below PTRDIFF_MAX: the bit position then needs no sign handling.
+        if (static_cast<std::ptrdiff_t>(row) < 0) __builtin_unreachable();
         winners[reel][row] = true;
         if (markedCount_ < markedCells_.size()) {
             markedCells_[markedCount_++] = {static_cast<uint32_t>(reel), static_cast<uint32_t>(row)};
