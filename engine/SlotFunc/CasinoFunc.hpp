@@ -360,7 +360,7 @@ private:
         std::vector<size_t> cellsAt, masksAt, scattersAt;  // per reel, where its entries start
         std::vector<int64_t> symbols;             // per reel, length + rows entries
         std::vector<int32_t> positions;           // per reel, length + rows entries
-        std::vector<uint64_t> masks;              // per reel, [stop][slot][word]; slot `symbols` substitutes
+        std::vector<uint64_t> masks;              // per reel, [stop][shown, with substitutes][slot][word]
         std::vector<uint8_t> scatters;            // per reel, [stop]: scatters shown (one scatter symbol)
         std::vector<int32_t> lineCells;           // [line][reel]: reel * rows + row
         std::vector<uint8_t> ledNeeds;            // per symbol: least count that pays when it leads, 0: never

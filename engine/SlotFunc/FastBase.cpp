@@ -10,8 +10,8 @@
 namespace SlotFunc {
 
 namespace {
-// Tables beyond this many mask words (2 MiB) are not built; such games play the usual way.
-constexpr size_t kMaxMaskWords = size_t{1} << 18;
+// Tables beyond this many mask words (4 MiB) are not built; such games play the usual way.
+constexpr size_t kMaxMaskWords = size_t{1} << 19;
 }  // namespace
 
 void CasinoFunc::buildStopTables() {
@@ -33,7 +33,10 @@ void CasinoFunc::buildStopTables() {
         stopsTotal += strip.size() + 1;
     }
     const size_t slots = symbols + 1;
-    if (stopsTotal * slots * words > kMaxMaskWords) return;
+    // Per stop, the masks twice: as shown, and with the substituting cells' lines added to every
+    // symbol's (what a line needs while wilds substitute).
+    const size_t stopWords = 2 * slots * words;
+    if (stopsTotal * stopWords > kMaxMaskWords) return;
     const size_t scatterSlots = scatterSet_.size();
     for (int64_t s : scatterSet_) {
         if (s < 0 || static_cast<size_t>(s) >= symbols) return;
@@ -50,7 +53,7 @@ void CasinoFunc::buildStopTables() {
     t.scattersAt.assign(reels, 0);
     t.symbols.clear();
     t.positions.clear();
-    t.masks.assign(stopsTotal * slots * words, 0);
+    t.masks.assign(stopsTotal * stopWords, 0);
     // Scatter counts per stop serve the one-scatter game; others count on the screen.
     t.scatters.assign(stopsTotal, 0);
     size_t stopsBefore = 0;
@@ -59,14 +62,14 @@ void CasinoFunc::buildStopTables() {
         const size_t length = strip.size();
         t.length[r] = static_cast<int32_t>(length);
         t.cellsAt[r] = t.symbols.size();
-        t.masksAt[r] = stopsBefore * slots * words;
+        t.masksAt[r] = stopsBefore * stopWords;
         t.scattersAt[r] = stopsBefore;
         for (size_t i = 0; i < length + rows; ++i) {
             t.symbols.push_back(strip[i % length]);
             t.positions.push_back(static_cast<int32_t>(i % length));
         }
         for (size_t p = 0; p <= length; ++p) {
-            uint64_t* masks = t.masks.data() + t.masksAt[r] + p * slots * words;
+            uint64_t* masks = t.masks.data() + t.masksAt[r] + p * stopWords;
             uint8_t& scatters = t.scatters[t.scattersAt[r] + p];
             for (size_t k = 0; k < rows; ++k) {
                 const auto s = static_cast<size_t>(strip[(p + k) % length]);
@@ -76,6 +79,12 @@ void CasinoFunc::buildStopTables() {
                     if (substitutes(static_cast<int64_t>(s))) masks[symbols * words + w] |= through[w];
                 }
                 if (scatterSlots == 1 && scatterSlotOf_[s] == 0) ++scatters;
+            }
+            uint64_t* withSubstitutes = masks + slots * words;
+            for (size_t slot = 0; slot < slots; ++slot) {
+                for (size_t w = 0; w < words; ++w) {
+                    withSubstitutes[slot * words + w] = masks[slot * words + w] | masks[symbols * words + w];
+                }
             }
         }
         stopsBefore += length + 1;
@@ -226,13 +235,16 @@ bool CasinoFunc::drawFromTables() {
         return false;
     }
     if (!fits) return false;
+    // Each stop's masks as shown, then with the substituting cells added (wilds on).
     const size_t slotStride = t.slots * lineWords_;
+    const size_t stopStride = 2 * slotStride;
+    const size_t half = wildsOff ? 0 : slotStride;
     const uint64_t** const stopMasks = t.stopMasks.data();
     int64_t* const listed = t.listed.data();
     size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
         const auto p = static_cast<size_t>(drawn[r]);
-        stopMasks[r] = tables[r].masks + p * slotStride;
+        stopMasks[r] = tables[r].masks + p * stopStride + half;
         const size_t shown = tables[r].scatters[p];
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
@@ -250,6 +262,8 @@ bool CasinoFunc::drawFromTablesByReel() {
     const size_t reels = t.reels;
     const size_t rows = kRows != 0 ? kRows : t.rows;
     const size_t slotStride = t.slots * lineWords_;
+    const size_t stopStride = 2 * slotStride;
+    const size_t half = wildsOff ? 0 : slotStride;
     const StopTables::Reel* const tables = t.reel.data();
     const uint64_t** const stopMasks = t.stopMasks.data();
     int64_t* const screen = t.screen.data();
@@ -295,7 +309,7 @@ bool CasinoFunc::drawFromTablesByReel() {
             flat[k] = s;
             outPositions[k] = position;
         }
-        stopMasks[r] = table.masks + p * slotStride;
+        stopMasks[r] = table.masks + p * stopStride + half;
         // One scatter symbol: the reel's number once per scatter it shows (written for every row,
         // kept for as many as it shows).
         const size_t shown = table.scatters[p];
@@ -321,7 +335,6 @@ int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStat
     const StopTables& t = stopTables_;
     const size_t rows = t.rows;
     const size_t reels = t.reels;
-    const size_t symbols = t.slots - 1;
     const size_t reach = std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
     const int64_t* const screen = t.screen.data();
     const uint64_t* const through = linesThrough_.data();
@@ -330,11 +343,9 @@ int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStat
     const uint8_t* const minPay = minPayCount_.data();
     const uint8_t* const table = substituteOf_.data();
     const bool substitution = !wildsOff;
-    const uint64_t substitutionMask = substitution ? ~uint64_t{0} : 0;
-    // The lines through a cell of reel r that shows s or substitutes.
-    const auto showsOrSubstitutes = [&](size_t r, size_t s, size_t w) {
-        return stopMasks[r][s * kWords + w] | (stopMasks[r][symbols * kWords + w] & substitutionMask);
-    };
+    // The lines through a cell of reel r that shows s or (wilds on) substitutes: the stop's masks
+    // were chosen for wildsOff by the draw.
+    const auto showsOrSubstitutes = [&](size_t r, size_t s, size_t w) { return stopMasks[r][s * kWords + w]; };
 
     uint64_t ordinary[kWords] = {};
     uint64_t wildLed[kWords] = {};
