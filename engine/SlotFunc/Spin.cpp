@@ -270,12 +270,16 @@ void CasinoFunc::singleBaseGame() {
     currentSeriesFreeGames_ = 0;
     if (bruteForce) normaliseReelsStops();
     resetWinners();
-    stops.assign(baseReels.size(), 0);
+    // Every stop is drawn again below; only prepared stops leave them as zeroed here.
+    if (stops.size() != baseReels.size()) stops.assign(baseReels.size(), 0);
     const int32_t draw = shouldBeAWInRandom->Next(100);
     int64_t lineWinTotal = 0;
     int64_t scatterWinTotal = 0;
     const FastGame fast = fastBaseGame(draw, lineWinTotal, scatterWinTotal);
-    if (fast == FastGame::Declined) spinWithDraw(baseReels, stops, 0, draw);
+    if (fast == FastGame::Declined) {
+        std::fill(stops.begin(), stops.end(), 0);
+        spinWithDraw(baseReels, stops, 0, draw);
+    }
     if (fast != FastGame::Evaluated) {
         if (cinderlineWilds) cinderlineSubstitutionStart();
         if (fateAndFeralWilds) fateAndFeralSubstitution(view);
