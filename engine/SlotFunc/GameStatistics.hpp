@@ -67,7 +67,10 @@ public:
     };
 
     void reserve(size_t entries, size_t indices);
-    void clear();
+    // An empty list (most screens pay nothing) returns at once.
+    void clear() {
+        if (!entries_.empty()) clearEntries();
+    }
     // One per line or way.
     size_t size() const { return static_cast<size_t>(size_); }
     bool empty() const { return size_ == 0; }
@@ -115,6 +118,7 @@ public:
     void append(const GameStatistics& entry, int64_t repeat);
 
 private:
+    void clearEntries();
     // The run holding entry i (0 <= i < size_).
     size_t runOf(int64_t i) const;
 

@@ -95,7 +95,7 @@ void GameStatisticsList::reserve(size_t entries, size_t indices) {
     if (positionOfIndex_.size() < indices) positionOfIndex_.resize(indices, -1);
 }
 
-void GameStatisticsList::clear() {
+void GameStatisticsList::clearEntries() {
     for (const auto& entry : entries_) {
         if (entry.index >= 0 && static_cast<size_t>(entry.index) < positionOfIndex_.size()) {
             positionOfIndex_[static_cast<size_t>(entry.index)] = -1;
