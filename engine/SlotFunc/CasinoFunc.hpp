@@ -392,7 +392,7 @@ private:
     bool drawFromTables();
     template <size_t kRows>
     bool drawFromTablesByReel();
-    template <size_t kWords>
+    template <size_t kWords, size_t kReach>
     int64_t paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics);
     // The scatter pays, rows and cells from scatterCounts_ (the counts of scatterSet_ on `v`).
     int64_t payScatters(const View& v, ScatterTable& statistics);

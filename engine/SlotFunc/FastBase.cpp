@@ -157,11 +157,16 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
 
     allLinesPresent_ = false;
     const uint64_t* const* stopMasks = t.stopMasks.data();
+    // Most games pay from three symbols on: their reach is unrolled.
+    const bool reachThree = std::min(t.reels, static_cast<size_t>(std::max(maxMinPayCount_, 1))) == 3;
     switch (words) {
-        case 1: lineTotal = paylinesFromStops<1>(stopMasks, statistics_); break;
-        case 2: lineTotal = paylinesFromStops<2>(stopMasks, statistics_); break;
-        case 3: lineTotal = paylinesFromStops<3>(stopMasks, statistics_); break;
-        default: lineTotal = paylinesFromStops<4>(stopMasks, statistics_); break;
+        case 1:
+            lineTotal = reachThree ? paylinesFromStops<1, 3>(stopMasks, statistics_)
+                                   : paylinesFromStops<1, 0>(stopMasks, statistics_);
+            break;
+        case 2: lineTotal = paylinesFromStops<2, 0>(stopMasks, statistics_); break;
+        case 3: lineTotal = paylinesFromStops<3, 0>(stopMasks, statistics_); break;
+        default: lineTotal = paylinesFromStops<4, 0>(stopMasks, statistics_); break;
     }
     if (t.scatterSlots == 1) {
         relinkScatterLists();
@@ -330,12 +335,13 @@ bool CasinoFunc::drawFromTablesByReel() {
 // from the screen, and the lines led by a wild narrowed as well: such a line can only pay when, for
 // some symbol s that pays, its cells on reels 1 .. (least paying count of s) - 1 each show s or
 // substitute (a wild's own run is such a run, as a wild shows itself).
-template <size_t kWords>
+template <size_t kWords, size_t kReach>
 int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics) {
     const StopTables& t = stopTables_;
     const size_t rows = t.rows;
     const size_t reels = t.reels;
-    const size_t reach = std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
+    // kReach 0: any reach.
+    const size_t reach = kReach != 0 ? kReach : std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
     const int64_t* const screen = t.screen.data();
     const uint64_t* const through = linesThrough_.data();
     const uint8_t* const needs = t.ledNeeds.data();
@@ -360,6 +366,7 @@ int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStat
             reaching[w] = bits[w] & leads;
             wildLed[w] |= bits[w] & wild;
         }
+#pragma GCC unroll 4
         for (size_t r = 1; r < reach; ++r) {
             const uint64_t beyond = r < needed ? 0 : ~uint64_t{0};
             for (size_t w = 0; w < kWords; ++w) reaching[w] &= showsOrSubstitutes(r, s, w) | beyond;
