@@ -103,11 +103,13 @@ TEST_P(FreeSpinTriggerGateTest, NoPressPlaysAFreeSpinBeforeTheSeriesIsStarted) {
   popUp->button()->click();
   frames(10);
   EXPECT_TRUE(object("SpinButton").getComponent<rt::Button>()->isInteractable());
+  const std::int64_t freePlayed = gameEngine()->getStatistics().totalNumberOfFreeGames;
   click("SpinButton");
   frames(5);
   EXPECT_EQ(http.sentTo("slots/spin").size(), 2u);
   EXPECT_EQ(spinState(), State::Spinning);
-  EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), freeGames - 1);
+  // One free game played (it may retrigger the series, so the count left is not checked).
+  EXPECT_EQ(gameEngine()->getStatistics().totalNumberOfFreeGames, freePlayed + 1);
 }
 
 TEST_F(FreeSpinSeriesEndGateTest, TheSeriesEndPopUpHoldsEveryControlUntilItsStart) {
@@ -126,8 +128,14 @@ TEST_F(FreeSpinSeriesEndGateTest, TheSeriesEndPopUpHoldsEveryControlUntilItsStar
   ASSERT_TRUE(engine.runUntil([&] { return popUpStartable(); }, 60 * 20));
   openPopUp()->button()->click();
   for (int spin = 0; spin < 100 && gameEngine()->getNumberOfFreeGames() > 0; ++spin) {
+    // A free game may retrigger the series: its extra-spins pop-up is started as a player would.
     auto* button = object("SpinButton").getComponent<rt::Button>();
-    ASSERT_TRUE(engine.runUntil([&] { return button->isInteractable() && spinState() == State::Idle; }, 60 * 20));
+    ASSERT_TRUE(engine.runUntil(
+        [&] {
+          if (popUpStartable()) openPopUp()->button()->click();
+          return button->isInteractable() && spinState() == State::Idle;
+        },
+        60 * 20));
     http.reply("slots/spin", 200,
                spinReplyJson("100000", "100000", 0, "", "", std::max(0, gameEngine()->getNumberOfFreeGames() - 1)));
     click("SpinButton");
