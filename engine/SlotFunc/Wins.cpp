@@ -344,6 +344,27 @@ int64_t CasinoFunc::allWaysWin(const View& v, GameStatisticsList& statistics, bo
     }
 
     const auto reelCount = static_cast<int32_t>(reels);
+    // Books reel r of candidate k's walk, where n of its cells count (wilds and its own). Forced
+    // inline: as a call it costs the all-ways spin a tenth of its time.
+    const auto countReel = [this, everySymbol, reelCount](SymbolsAllLines& record, int64_t k, int32_t r,
+                                                           int32_t n) __attribute__((always_inline)) {
+        if (r == 0 && record.symbolWaysExistsInReels == 0) {
+            record.symbolWaysExistsInReels = n;
+        } else {
+            // Saturates instead of overflowing on screens with very many ways.
+            const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
+            record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
+        }
+        ++record.totalRowsContainingTheCurrentSymbol;
+        record.symbolsInsideReelsCount.push_back(n);
+        if (everySymbol) {
+            ++record.currentSymbolLargestSingleLineLength;
+            record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
+        } else if (r == reelCount - 1) {
+            record.currentSymbolLargestSingleLineLength = reelCount;
+            record.hasWinningLine = pay(reelCount, k) > 0;
+        }
+    };
     if (wildsIndexable_) {
         // The wild cells of every reel once (a cell of both wild kinds counts twice, as it does
         // when each kind's list is counted in turn), then each candidate's walk.
@@ -391,22 +412,7 @@ int64_t CasinoFunc::allWaysWin(const View& v, GameStatisticsList& statistics, bo
                     markedReels = reel + 1;
                 }
                 const int32_t n = wilds + own;
-                if (r == 0 && record.symbolWaysExistsInReels == 0) {
-                    record.symbolWaysExistsInReels = n;
-                } else {
-                    // Saturates instead of overflowing on screens with very many ways.
-                    const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
-                    record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
-                }
-                ++record.totalRowsContainingTheCurrentSymbol;
-                record.symbolsInsideReelsCount.push_back(n);
-                if (everySymbol) {
-                    ++record.currentSymbolLargestSingleLineLength;
-                    record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
-                } else if (r == reelCount - 1) {
-                    record.currentSymbolLargestSingleLineLength = reelCount;
-                    record.hasWinningLine = pay(reelCount, k) > 0;
-                }
+                countReel(record, k, r, n);
             }
             allLinesMap_.marked(k, markedReels);
         }
@@ -426,22 +432,7 @@ int64_t CasinoFunc::allWaysWin(const View& v, GameStatisticsList& statistics, bo
                     break;
                 }
                 const int32_t n = wilds + itemExistsInArray(r, cells, k, record);
-                if (r == 0 && record.symbolWaysExistsInReels == 0) {
-                    record.symbolWaysExistsInReels = n;
-                } else {
-                    // Saturates instead of overflowing on screens with very many ways.
-                    const int64_t ways = int64_t{record.symbolWaysExistsInReels} * n;
-                    record.symbolWaysExistsInReels = static_cast<int32_t>(std::min<int64_t>(ways, INT32_MAX));
-                }
-                ++record.totalRowsContainingTheCurrentSymbol;
-                record.symbolsInsideReelsCount.push_back(n);
-                if (everySymbol) {
-                    ++record.currentSymbolLargestSingleLineLength;
-                    record.hasWinningLine = pay(record.currentSymbolLargestSingleLineLength, k) > 0;
-                } else if (r == reelCount - 1) {
-                    record.currentSymbolLargestSingleLineLength = reelCount;
-                    record.hasWinningLine = pay(reelCount, k) > 0;
-                }
+                countReel(record, k, r, n);
             }
         }
     }
