@@ -12,7 +12,9 @@ done
 
 WORK="$(mktemp -d)"
 PIDS=()
+SERVER_PID=""
 cleanup() {
+  [ -z "$SERVER_PID" ] || PIDS+=("$SERVER_PID")
   for pid in "${PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
@@ -33,15 +35,9 @@ for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 [ -s "$WORK/display" ] || { echo "SKIP: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 
-"$SERVER" --bind 127.0.0.1 --port 0 --db "$WORK/orvanta.db" --assets "$ASSETS" >"$WORK/server.log" 2>&1 &
-PIDS+=($!)
-PORT=""
-for _ in $(seq 1 200); do
-  PORT="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$WORK/server.log" | grep -o '[0-9]*$' || true)"
-  [ -n "$PORT" ] && break
-  sleep 0.05
-done
-[ -n "$PORT" ] || fail "the server did not start listening"
+# shellcheck source=server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/server.sh"
+start_server
 
 ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   "$CLIENT" --data "$WORK/client" >"$WORK/client.txt" 2>&1 &
