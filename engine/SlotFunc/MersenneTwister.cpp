@@ -20,74 +20,84 @@ void MersenneTwister::init(uint32_t seed) {
 
 namespace {
 
-// Four words at a time (the vector width of every x86-64 and AArch64 machine); GCC and Clang lower
-// the vector type to plain code elsewhere.
-using Words = uint32_t __attribute__((vector_size(16)));
+// kWidth words at a time. GCC and Clang lower a vector type wider than the machine's to plain code
+// or narrower vectors, so every build has the 4-word form; x86-64 builds add the 8-word one for
+// machines with AVX2 (regenerate picks it at run time). The vector types are named outside the
+// template: GCC drops a vector_size attribute that depends on a template parameter.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+using Words8 = uint32_t __attribute__((vector_size(32)));
 
-inline Words load(const uint32_t* p) {
-    Words w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
+// The recurrence and the tempering on one vector of words, inlined into the regenerate of its
+// width (no function takes or returns a vector, so AVX2 and plain code never pass one).
+template <typename Words>
+struct Block {
+    static constexpr int kWidth = sizeof(Words) / sizeof(uint32_t);
+
+    // mt[k .. k + kWidth) from mt[k ..], mt[k + 1 ..] and mt[far ..] (far = k + M, or k + M - N
+    // once past the wrap), each new word tempered into out as it is made.
+    [[gnu::always_inline]] static inline void step(uint32_t* mt, uint32_t* out, int k, int far) {
+        Words here, next, w;
+        std::memcpy(&here, mt + k, sizeof here);
+        std::memcpy(&next, mt + k + 1, sizeof next);
+        std::memcpy(&w, mt + far, sizeof w);
+        const Words y = (here & MersenneTwister::UpperMask) | (next & MersenneTwister::LowerMask);
+        const Words odd = -(y & 1u);  // all ones where y is odd
+        w ^= (y >> 1) ^ (odd & MersenneTwister::MatrixA);
+        std::memcpy(mt + k, &w, sizeof w);
+        w ^= w >> 11;
+        w ^= (w << 7) & MersenneTwister::TemperingMaskB;
+        w ^= (w << 15) & MersenneTwister::TemperingMaskC;
+        w ^= w >> 18;
+        std::memcpy(out + k, &w, sizeof w);
+    }
+
+    [[gnu::always_inline]] static inline void stepOne(uint32_t* mt, uint32_t* out, int k, int next, int far) {
+        const uint32_t y = (mt[k] & MersenneTwister::UpperMask) | (mt[next] & MersenneTwister::LowerMask);
+        uint32_t w = mt[far] ^ (y >> 1) ^ ((y & 1u) ? MersenneTwister::MatrixA : 0u);
+        mt[k] = w;
+        w ^= w >> 11;
+        w ^= (w << 7) & MersenneTwister::TemperingMaskB;
+        w ^= (w << 15) & MersenneTwister::TemperingMaskC;
+        out[k] = w ^ (w >> 18);
+    }
+
+    // The reference recurrence word by word: mt[k] = mt[k + M] ^ (y >> 1) ^ mag01[y & 1] with
+    // y = upper bit of mt[k] | lower bits of mt[k + 1]. Words k + 1 are read before they are
+    // rewritten and words k + M - N (k >= N - M) are at least N - M = 227 words back, so kWidth
+    // (at most 227) words can be stepped together without changing a bit.
+    [[gnu::always_inline]] static inline void regenerate(uint32_t* mt, uint32_t* out) {
+        constexpr int N = MersenneTwister::N, M = MersenneTwister::M;
+        int k = 0;
+        for (; k + kWidth <= N - M; k += kWidth) step(mt, out, k, k + M);
+        for (; k < N - M; ++k) stepOne(mt, out, k, k + 1, k + M);
+        for (; k + kWidth <= N - 1; k += kWidth) step(mt, out, k, k + (M - N));
+        for (; k < N - 1; ++k) stepOne(mt, out, k, k + 1, k + (M - N));
+        stepOne(mt, out, N - 1, 0, M - 1);
+    }
+};
+
+void regenerateBy4(uint32_t* mt, uint32_t* out) { Block<Words4>::regenerate(mt, out); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void regenerateBy8(uint32_t* mt, uint32_t* out) { Block<Words8>::regenerate(mt, out); }
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
-
-inline void store(uint32_t* p, Words w) { std::memcpy(p, &w, sizeof w); }
-
-// One step of the recurrence on four consecutive words: mt[k] from mt[k], mt[k + 1] and the word
-// `far` (mt[k + M], or mt[k + M - N] once past the wrap).
-inline Words twist(Words here, Words next, Words far) {
-    const Words y = (here & MersenneTwister::UpperMask) | (next & MersenneTwister::LowerMask);
-    const Words odd = -(y & 1u);  // all ones where y is odd
-    return far ^ (y >> 1) ^ (odd & MersenneTwister::MatrixA);
-}
-
-inline Words temper(Words w) {
-    w ^= w >> 11;
-    w ^= (w << 7) & MersenneTwister::TemperingMaskB;
-    w ^= (w << 15) & MersenneTwister::TemperingMaskC;
-    w ^= w >> 18;
-    return w;
-}
+#endif
 
 }  // namespace
 
 void MersenneTwister::regenerate() {
-    // The reference recurrence word by word: mt[k] = mt[k + M] ^ (y >> 1) ^ mag01[y & 1] with
-    // y = upper bit of mt[k] | lower bits of mt[k + 1]. Words k + 1 are read before they are
-    // rewritten and words k + M - N (k >= N - M) are at least N - M = 227 words back, so four
-    // words can be stepped together without changing a bit. Each new word is tempered into the
-    // output block as it is made.
-    uint32_t* mt = _mt.data();
-    uint32_t* out = _out.data();
-    const auto temperOne = [](uint32_t y) {
-        y ^= y >> 11;
-        y ^= (y << 7) & TemperingMaskB;
-        y ^= (y << 15) & TemperingMaskC;
-        return y ^ (y >> 18);
-    };
-    int k = 0;
-    for (; k + 4 <= N - M; k += 4) {
-        const Words w = twist(load(mt + k), load(mt + k + 1), load(mt + k + M));
-        store(mt + k, w);
-        store(out + k, temper(w));
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (hasAvx2()) {
+        regenerateBy8(_mt.data(), _out.data());
+        _mti = 0;
+        return;
     }
-    for (; k < N - M; ++k) {
-        const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
-        mt[k] = mt[k + M] ^ (y >> 1) ^ _mag01[y & 1u];
-        out[k] = temperOne(mt[k]);
-    }
-    for (; k + 4 <= N - 1; k += 4) {
-        const Words w = twist(load(mt + k), load(mt + k + 1), load(mt + k + (M - N)));
-        store(mt + k, w);
-        store(out + k, temper(w));
-    }
-    for (; k < N - 1; ++k) {
-        const uint32_t y = (mt[k] & UpperMask) | (mt[k + 1] & LowerMask);
-        mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ _mag01[y & 1u];
-        out[k] = temperOne(mt[k]);
-    }
-    const uint32_t y = (mt[N - 1] & UpperMask) | (mt[0] & LowerMask);
-    mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ _mag01[y & 1u];
-    out[N - 1] = temperOne(mt[N - 1]);
+#endif
+    regenerateBy4(_mt.data(), _out.data());
     _mti = 0;
 }
 

@@ -60,6 +60,20 @@ public:
         _mti = static_cast<uint16_t>(words - _out.data());
     }
 
+    // The next 2 * n words of the current block for n draws of Next with bounds above 1, taken at
+    // once (nullptr, taking nothing, when the block holds fewer): drawFromWords(words + 2 * i, L)
+    // is then the i-th draw, the one Next(L) would have made.
+    const uint32_t* takeDrawWords(size_t n) {
+        if (static_cast<size_t>(_mti) + 2 * n > N) [[unlikely]] return nullptr;
+        const uint32_t* words = _out.data() + _mti;
+        _mti = static_cast<uint16_t>(_mti + 2 * n);
+        return words;
+    }
+    // Next(maxValue) from its two words; maxValue above 1.
+    static int32_t drawFromWords(const uint32_t* words, int32_t maxValue) {
+        return static_cast<int32_t>(unitOf(words[0] >> 5, words[1] >> 6) * static_cast<double>(int64_t{maxValue} + 1));
+    }
+
     uint32_t GenerateUInt32() {
         if (_mti >= N) regenerate();
         return _out[_mti++];
