@@ -354,26 +354,30 @@ private:
     // public, so every window read is checked against the live strip; a window that differs, or a
     // game the tables do not cover, is evaluated the usual way.
     struct StopTables {
+        // The evaluation keeps its per-line runs in fixed arrays: games beyond these play the usual way.
+        static constexpr size_t kMaxReels = 16, kMaxRows = 8;
         bool usable = false;
         size_t reels = 0, rows = 0, lines = 0, slots = 0, scatterSlots = 0;
-        std::vector<int32_t> length;              // per reel
         std::vector<size_t> cellsAt, masksAt, scattersAt;  // per reel, where its entries start
-        std::vector<int64_t> symbols;             // per reel, length + rows entries
+        std::vector<int32_t> symbols;             // per reel, length + rows entries
         std::vector<int32_t> positions;           // per reel, length + rows entries
         std::vector<uint64_t> masks;              // per reel, [stop][shown, with substitutes][slot][word]
         std::vector<uint8_t> scatters;            // per reel, [stop]: scatters shown (one scatter symbol)
-        std::vector<int32_t> lineCells;           // [line][reel]: reel * rows + row
+        std::vector<int32_t> lineRows;            // [line][reel]: the line's row
         std::vector<uint8_t> ledNeeds;            // per symbol: least count that pays when it leads, 0: never
         std::vector<uint8_t> ledByWild;           // per symbol: a wild of either kind (evaluateLine decides)
         std::vector<int64_t> candidateSymbols;    // every symbol a wild-led line can be paid with
-        std::vector<int64_t> screen;              // the last screen, reel-major
         std::vector<int64_t> listed;              // the reels of the scatters shown (one scatter symbol)
         size_t scatterCount = 0;
         std::vector<const uint64_t*> stopMasks;   // per reel, the masks of its last stop
-        std::vector<int32_t> lengthScratch;       // per reel, the live strip lengths of this draw
+        std::vector<const int32_t*> shown;        // per reel, the window of its last stop
+        // Whether the bet and wild multiplier below keep every line win positive and representable.
+        bool betChecked = false, betFits = false;
+        int64_t checkedLineBet = 0;
+        int32_t checkedWildMultiplier = 0;
         // Per reel, where its entries start in the vectors above (set once they are complete).
         struct Reel {
-            const int64_t* symbols;
+            const int32_t* symbols;
             const int32_t* positions;
             const uint64_t* masks;
             const uint8_t* scatters;
@@ -392,8 +396,13 @@ private:
     bool drawFromTables();
     template <size_t kRows>
     bool drawFromTablesByReel();
-    template <size_t kWords, size_t kReach>
-    int64_t paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics);
+    // The line evaluation from the tables' masks of the drawn stops (kRows 0: any number of rows).
+    template <size_t kRows>
+    int64_t paylinesFromStopsOfRows(GameStatisticsList& statistics);
+    template <size_t kWords, size_t kRows, size_t kReach>
+    int64_t paylinesFromStops(GameStatisticsList& statistics);
+    // Whether the current bet and wild multiplier fit the tables' evaluation (cached).
+    bool stopTablesTakeBet();
     // The scatter pays, rows and cells from scatterCounts_ (the counts of scatterSet_ on `v`).
     int64_t payScatters(const View& v, ScatterTable& statistics);
     // Gives every scatter symbol its list in scatterPositions again when the map was replaced.
@@ -426,9 +435,9 @@ private:
     // clear(winners) for the game steps: skipped when no cell was marked since the last clearing.
     void resetWinners();
     bool winnersMarked_ = true;
-    // The cells marked since the last clearing, so that only those are cleared again.
-    std::vector<std::array<uint32_t, 2>> markedCells_;
-    size_t markedCount_ = 0;
+    // Per reel, the rows marked since the last clearing (bit k: row k), so that only those are
+    // cleared again; a mark beyond them sets markedOverflow_ and the next clearing clears all.
+    std::array<uint64_t, kMaxReels> markedRows_{};
     bool markedOverflow_ = true;
     void normaliseReelsStops();
     bool shapingApplies(int32_t draw) const {
@@ -475,8 +484,8 @@ private:
         // A valid index is below PTRDIFF_MAX: the bit position then needs no sign handling.
         if (static_cast<std::ptrdiff_t>(row) < 0) __builtin_unreachable();
         winners[reel][row] = true;
-        if (markedCount_ < markedCells_.size()) {
-            markedCells_[markedCount_++] = {static_cast<uint32_t>(reel), static_cast<uint32_t>(row)};
+        if (reel < kMaxReels && row < 64) {
+            markedRows_[reel] |= uint64_t{1} << row;
         } else {
             markedOverflow_ = true;
         }

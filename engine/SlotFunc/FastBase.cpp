@@ -17,15 +17,21 @@ constexpr size_t kMaxMaskWords = size_t{1} << 19;
 void CasinoFunc::buildStopTables() {
     StopTables& t = stopTables_;
     t.usable = false;
+    t.betChecked = false;
     const auto reels = static_cast<size_t>(numberOfReels);
     const auto rows = static_cast<size_t>(numberOfRows);
     const auto symbols = static_cast<size_t>(classCount_);
     const size_t words = lineWords_;
-    // The line masks must exist for this shape, and every strip must hold known symbols only.
-    if (words == 0 || reels == 0 || rows == 0 || baseReels.size() != reels || symbols == 0) return;
+    // The line masks must exist for this shape, the runs fit the evaluation's fixed arrays, and
+    // every strip must hold known symbols only and be long enough for a draw (Next of 0 or 1
+    // draws nothing).
+    if (words == 0 || reels == 0 || rows == 0 || reels > StopTables::kMaxReels || rows > StopTables::kMaxRows ||
+        baseReels.size() != reels || symbols == 0) {
+        return;
+    }
     size_t stopsTotal = 0;
     for (const auto& strip : baseReels) {
-        if (strip.empty()) return;
+        if (strip.size() < 2 || strip.size() > static_cast<size_t>(INT32_MAX) - rows) return;
         for (int32_t s : strip) {
             if (s < 0 || static_cast<size_t>(s) >= symbols) return;
         }
@@ -47,7 +53,6 @@ void CasinoFunc::buildStopTables() {
     t.lines = lines.size();
     t.slots = slots;
     t.scatterSlots = scatterSlots;
-    t.length.assign(reels, 0);
     t.cellsAt.assign(reels, 0);
     t.masksAt.assign(reels, 0);
     t.scattersAt.assign(reels, 0);
@@ -60,7 +65,6 @@ void CasinoFunc::buildStopTables() {
     for (size_t r = 0; r < reels; ++r) {
         const std::vector<int32_t>& strip = baseReels[r];
         const size_t length = strip.size();
-        t.length[r] = static_cast<int32_t>(length);
         t.cellsAt[r] = t.symbols.size();
         t.masksAt[r] = stopsBefore * stopWords;
         t.scattersAt[r] = stopsBefore;
@@ -89,11 +93,9 @@ void CasinoFunc::buildStopTables() {
         }
         stopsBefore += length + 1;
     }
-    t.lineCells.assign(lines.size() * reels, 0);
+    t.lineRows.assign(lines.size() * reels, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
-        for (size_t r = 0; r < reels; ++r) {
-            t.lineCells[i * reels + r] = static_cast<int32_t>(r * rows + static_cast<size_t>(lines[i][r]));
-        }
+        for (size_t r = 0; r < reels; ++r) t.lineRows[i * reels + r] = static_cast<int32_t>(lines[i][r]);
     }
     t.ledNeeds.assign(symbols, 0);
     t.ledByWild.assign(symbols, 0);
@@ -108,38 +110,48 @@ void CasinoFunc::buildStopTables() {
         }
         if (minPayCount_[s] > 0) t.candidateSymbols.push_back(static_cast<int64_t>(s));
     }
-    t.screen.assign(reels * rows, NO_SYMBOL_INDEX);
     t.listed.assign(reels * rows + rows, 0);
     t.stopMasks.assign(reels, nullptr);
-    t.lengthScratch.assign(reels, 0);
+    t.shown.assign(reels, nullptr);
     t.reel.clear();
     for (size_t r = 0; r < reels; ++r) {
         t.reel.push_back({t.symbols.data() + t.cellsAt[r], t.positions.data() + t.cellsAt[r],
-                          t.masks.data() + t.masksAt[r], t.scatters.data() + t.scattersAt[r],
-                          static_cast<size_t>(t.length[r])});
+                          t.masks.data() + t.masksAt[r], t.scatters.data() + t.scattersAt[r], baseReels[r].size()});
     }
     t.usable = true;
+}
+
+bool CasinoFunc::stopTablesTakeBet() {
+    StopTables& t = stopTables_;
+    // The rule of the line masks (paylineMasksApply): every win positive and representable. The
+    // answer is kept until the bet or the wild multiplier changes.
+    if (!t.betChecked || t.checkedLineBet != singleLineBet || t.checkedWildMultiplier != wildInLineMultiplier) {
+        int64_t largest = 0;
+        t.betFits = paysNonNegative_ && singleLineBet >= 1 && wildInLineMultiplier >= 1 &&
+                    !__builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) &&
+                    !__builtin_mul_overflow(largest, maxPay_, &largest);
+        t.checkedLineBet = singleLineBet;
+        t.checkedWildMultiplier = wildInLineMultiplier;
+        t.betChecked = true;
+    }
+    return t.betFits;
 }
 
 CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, int64_t& scatterTotal) {
     StopTables& t = stopTables_;
     // Everything that makes a base game more than stops, windows, lines and scatters goes the usual
     // way, as does any game whose shape, lines or bet the tables and masks were not made for.
-    int64_t largest = 0;
-    const bool plain = t.usable && !bruteForce && !(freeGamesNumber == 0 && shapingApplies(draw)) && !allLines &&
-                       !sparkComets && !reelsAreNotPerfect && !cinderline && !cinderlineRunestones &&
-                       !cinderlineTallreach && !cinderlineTallreachTrident && !cinderlineWilds && !fateAndFeralWilds &&
-                       !volleyFlash;
-    // The rule of the line masks (paylineMasksApply): every win positive and representable.
-    if (!plain || static_cast<size_t>(numberOfReels) != t.reels || static_cast<size_t>(numberOfRows) != t.rows ||
-        lines.size() != t.lines || baseReels.size() != t.reels || view.size() != t.reels ||
-        viewReal.size() != t.reels || !paysNonNegative_ || singleLineBet < 1 || wildInLineMultiplier < 1 ||
-        __builtin_mul_overflow(singleLineBet, int64_t{wildInLineMultiplier}, &largest) ||
-        __builtin_mul_overflow(largest, maxPay_, &largest)) {
+    const bool variant = bruteForce | allLines | sparkComets | reelsAreNotPerfect | cinderline | cinderlineRunestones |
+                         cinderlineTallreach | cinderlineTallreachTrident | cinderlineWilds | fateAndFeralWilds |
+                         volleyFlash;
+    const size_t reels = t.reels;
+    const bool sameShape = ((static_cast<size_t>(numberOfReels) ^ reels) | (static_cast<size_t>(numberOfRows) ^ t.rows) |
+                            (lines.size() ^ t.lines) | (baseReels.size() ^ reels) | (view.size() ^ reels) |
+                            (viewReal.size() ^ reels)) == 0;
+    if (!t.usable || variant || !sameShape || (freeGamesNumber == 0 && shapingApplies(draw)) || !stopTablesTakeBet()) {
         return FastGame::Declined;
     }
 
-    const size_t words = lineWords_;
     bool fromTables = false;
     switch (t.rows) {
         case 3: fromTables = drawFromTables<3>(); break;
@@ -156,25 +168,23 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
     if (!fromTables) return FastGame::ScreenOnly;
 
     allLinesPresent_ = false;
-    const uint64_t* const* stopMasks = t.stopMasks.data();
-    // Most games pay from three symbols on: their reach is unrolled.
-    const bool reachThree = std::min(t.reels, static_cast<size_t>(std::max(maxMinPayCount_, 1))) == 3;
-    switch (words) {
-        case 1:
-            lineTotal = reachThree ? paylinesFromStops<1, 3>(stopMasks, statistics_)
-                                   : paylinesFromStops<1, 0>(stopMasks, statistics_);
-            break;
-        case 2: lineTotal = paylinesFromStops<2, 0>(stopMasks, statistics_); break;
-        case 3: lineTotal = paylinesFromStops<3, 0>(stopMasks, statistics_); break;
-        default: lineTotal = paylinesFromStops<4, 0>(stopMasks, statistics_); break;
+    switch (t.rows) {
+        case 3: lineTotal = paylinesFromStopsOfRows<3>(statistics_); break;
+        case 4: lineTotal = paylinesFromStopsOfRows<4>(statistics_); break;
+        case 5: lineTotal = paylinesFromStopsOfRows<5>(statistics_); break;
+        default: lineTotal = paylinesFromStopsOfRows<0>(statistics_); break;
     }
     if (t.scatterSlots == 1) {
         relinkScatterLists();
-        scatterCounts_.resize(1);
-        scatterCounts_[0] = t.scatterCount;
-        scatterListOf_[0]->assign(t.listed.data(), t.listed.data() + t.scatterCount);
+        if (scatterCounts_.size() != 1) [[unlikely]] scatterCounts_.resize(1);
+        const size_t count = t.scatterCount;
+        scatterCounts_[0] = static_cast<int64_t>(count);
+        // Usually none or one: pushed one by one (the list keeps its storage).
+        std::vector<int64_t>& list = *scatterListOf_[0];
+        list.clear();
+        for (size_t i = 0; i < count; ++i) list.push_back(t.listed[i]);
         // Most screens show too few scatters to pay: nothing more to do for them.
-        const auto shown = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(t.scatterCount), maxScattersOnScreen));
+        const auto shown = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(count), maxScattersOnScreen));
         scatterTotal = scatterPayOf(scatterSet_[0], shown) >= 1 ? payScatters(view, scatterTable_) : 0;
     } else {
         scatterTotal = scatterWin(view, scatterTable_);
@@ -183,10 +193,11 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
 }
 
 // Draws every reel's stop and copies its window from the doubled strip, checking each cell against
-// the live strip; notes per reel the line sets of its stop and, with one scatter symbol, counts and
-// lists the scatters. kRows 0: any number of rows. False when the windows came (or had to come) from
-// the live strips instead. With the engine's own generator the stops are drawn in one go first (the
-// same draws as one call per reel); other generators go through drawFromTablesByReel.
+// the live strip; notes per reel its window in the tables and the line sets of its stop and, with
+// one scatter symbol, counts and lists the scatters. kRows 0: any number of rows. False when the
+// windows came (or had to come) from the live strips instead. With the engine's own generator and
+// every strip and window of the shape the tables were made for, the draws come straight from the
+// generator's block (the same draws as one Next per reel); otherwise drawFromTablesByReel.
 template <size_t kRows>
 bool CasinoFunc::drawFromTables() {
     StopTables& t = stopTables_;
@@ -196,66 +207,64 @@ bool CasinoFunc::drawFromTables() {
     std::vector<int64_t>* const screenReels = view.data();
     std::vector<int32_t>* const positionReels = viewReal.data();
     const std::vector<int32_t>* const strips = baseReels.data();
-    helper::MersenneTwister& generator = *PRNG;
-    if (typeid(generator) != typeid(helper::MersenneTwister)) return drawFromTablesByReel<kRows>();
-    int32_t* const lengths = t.lengthScratch.data();
-    for (size_t r = 0; r < reels; ++r) lengths[r] = static_cast<int32_t>(strips[r].size());
-    int32_t* const drawn = stops.data();
-    generator.nextInclusiveEach(lengths, drawn, reels);
-
-    int64_t* const screen = t.screen.data();
-    int64_t mismatch = 0;
-    bool fits = true;
+    size_t differs = 0;
     for (size_t r = 0; r < reels; ++r) {
-        std::vector<int64_t>& cells = screenReels[r];
-        std::vector<int32_t>& positions = positionReels[r];
-        if (static_cast<size_t>(lengths[r]) != tables[r].length || cells.size() != rows || positions.size() != rows)
-            [[unlikely]] {
-            // Not the strip or the screen the tables were made for: this reel the usual way.
-            fillWindow(r, strips[r], drawn[r]);
-            fits = false;
-            continue;
-        }
+        differs |= (strips[r].size() ^ tables[r].length) | (screenReels[r].size() ^ rows) |
+                   (positionReels[r].size() ^ rows);
+    }
+    helper::MersenneTwister& generator = *PRNG;
+    const uint32_t* words = nullptr;
+    // Every table strip is longer than 1, so every reel takes two words.
+    if (differs == 0 && typeid(generator) == typeid(helper::MersenneTwister)) words = generator.takeDrawWords(reels);
+    if (words == nullptr) [[unlikely]] return drawFromTablesByReel<kRows>();
+
+    // Short passes over the reels, each with few values live: the stops, the windows, the
+    // tables' entries of the drawn stops.
+    int32_t* const drawn = stops.data();
+    for (size_t r = 0; r < reels; ++r) {
+        drawn[r] = helper::MersenneTwister::drawFromWords(words + 2 * r, static_cast<int32_t>(tables[r].length));
+    }
+    int32_t mismatch = 0;
+    for (size_t r = 0; r < reels; ++r) {
         // Drawn stops lie in 0..length; the tables hold a window for each.
         const auto p = static_cast<size_t>(drawn[r]);
-        const int64_t* const symbols = tables[r].symbols + p;
+        const int32_t* const symbols = tables[r].symbols + p;
         const int32_t* const at = tables[r].positions + p;
         const int32_t* const live = strips[r].data();
-        int64_t* const out = cells.data();
-        int32_t* const outPositions = positions.data();
-        int64_t* const flat = screen + r * rows;
+        int64_t* const out = screenReels[r].data();
+        int32_t* const outPositions = positionReels[r].data();
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) {
-            const int64_t s = symbols[k];
+            const int32_t s = symbols[k];
             const int32_t position = at[k];
             mismatch |= s ^ live[position];
             out[k] = s;
-            flat[k] = s;
             outPositions[k] = position;
         }
     }
-    if (mismatch != 0) {
-        // A strip was changed in place since the tables were made: the windows from the live strips.
-        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
-        return false;
-    }
-    if (!fits) return false;
-    // Each stop's masks as shown, then with the substituting cells added (wilds on).
     const size_t slotStride = t.slots * lineWords_;
     const size_t stopStride = 2 * slotStride;
     const size_t half = wildsOff ? 0 : slotStride;
     const uint64_t** const stopMasks = t.stopMasks.data();
+    const int32_t** const shown = t.shown.data();
     int64_t* const listed = t.listed.data();
     size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
         const auto p = static_cast<size_t>(drawn[r]);
+        shown[r] = tables[r].symbols + p;
         stopMasks[r] = tables[r].masks + p * stopStride + half;
-        const size_t shown = tables[r].scatters[p];
+        // One scatter symbol: the reel's number once per scatter it shows (written for every row,
+        // kept for as many as it shows).
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
-        scatterCount += shown;
+        scatterCount += tables[r].scatters[p];
     }
     t.scatterCount = scatterCount;
+    if (mismatch != 0) [[unlikely]] {
+        // A strip was changed in place since the tables were made: the windows from the live strips.
+        for (size_t r = 0; r < reels; ++r) fillWindow(r, strips[r], drawn[r]);
+        return false;
+    }
     return true;
 }
 
@@ -271,7 +280,7 @@ bool CasinoFunc::drawFromTablesByReel() {
     const size_t half = wildsOff ? 0 : slotStride;
     const StopTables::Reel* const tables = t.reel.data();
     const uint64_t** const stopMasks = t.stopMasks.data();
-    int64_t* const screen = t.screen.data();
+    const int32_t** const shown = t.shown.data();
     int64_t* const listed = t.listed.data();
     std::vector<int64_t>* const screenReels = view.data();
     std::vector<int32_t>* const positionReels = viewReal.data();
@@ -281,7 +290,7 @@ bool CasinoFunc::drawFromTablesByReel() {
     const bool plainGenerator = typeid(generator) == typeid(helper::MersenneTwister);
 
     bool fits = true;
-    int64_t mismatch = 0;
+    int32_t mismatch = 0;
     size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
         const std::vector<int32_t>& strip = strips[r];
@@ -299,28 +308,27 @@ bool CasinoFunc::drawFromTablesByReel() {
         }
         // A drawn stop lies in 0..length, and length shows the window of 0.
         const size_t p = static_cast<size_t>(stop == length ? 0 : stop);
-        const int64_t* const symbols = table.symbols + p;
+        const int32_t* const symbols = table.symbols + p;
         const int32_t* const at = table.positions + p;
         const int32_t* const live = strip.data();
         int64_t* const out = cells.data();
         int32_t* const outPositions = positions.data();
-        int64_t* const flat = screen + r * rows;
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) {
-            const int64_t s = symbols[k];
+            const int32_t s = symbols[k];
             const int32_t position = at[k];
             mismatch |= s ^ live[position];
             out[k] = s;
-            flat[k] = s;
             outPositions[k] = position;
         }
+        shown[r] = symbols;
         stopMasks[r] = table.masks + p * stopStride + half;
         // One scatter symbol: the reel's number once per scatter it shows (written for every row,
         // kept for as many as it shows).
-        const size_t shown = table.scatters[p];
+        const size_t shownScatters = table.scatters[p];
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
-        scatterCount += shown;
+        scatterCount += shownScatters;
     }
     t.scatterCount = scatterCount;
     if (mismatch != 0) {
@@ -331,32 +339,51 @@ bool CasinoFunc::drawFromTablesByReel() {
     return fits;
 }
 
-// As paylinesWinByMasks, with the per-reel line sets read from the stop tables instead of built
-// from the screen, and the lines led by a wild narrowed as well: such a line can only pay when, for
-// some symbol s that pays, its cells on reels 1 .. (least paying count of s) - 1 each show s or
-// substitute (a wild's own run is such a run, as a wild shows itself).
-template <size_t kWords, size_t kReach>
-int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStatisticsList& statistics) {
+template <size_t kRows>
+int64_t CasinoFunc::paylinesFromStopsOfRows(GameStatisticsList& statistics) {
+    // Most games pay from three symbols on: their reach is unrolled.
+    const bool reachThree = std::min(stopTables_.reels, static_cast<size_t>(std::max(maxMinPayCount_, 1))) == 3;
+    switch (lineWords_) {
+        case 1:
+            return reachThree ? paylinesFromStops<1, kRows, 3>(statistics) : paylinesFromStops<1, kRows, 0>(statistics);
+        case 2: return paylinesFromStops<2, kRows, 0>(statistics);
+        case 3: return paylinesFromStops<3, kRows, 0>(statistics);
+        default: return paylinesFromStops<4, kRows, 0>(statistics);
+    }
+}
+
+// The payline evaluation of paylinesWinByMasks with the per-reel line sets read from the stop
+// tables instead of built from the screen. For a row k of reel 0 showing an ordinary symbol s,
+// the lines through that cell whose run of s (cells showing s or, wilds on, substituting) reaches
+// the least count that pays for s are the only ones of that row that can pay; each is followed
+// past that count in the same masks. A line led by a wild is kept only when, for some symbol s
+// that pays, its cells on reels 1 .. (least paying count of s) - 1 each show s or substitute (a
+// wild's own run is such a run, as a wild shows itself); it goes through evaluateLine. kReach:
+// the largest least paying count (0: any); kRows 0: any number of rows.
+template <size_t kWords, size_t kRows, size_t kReach>
+int64_t CasinoFunc::paylinesFromStops(GameStatisticsList& statistics) {
     const StopTables& t = stopTables_;
-    const size_t rows = t.rows;
+    const size_t rows = kRows != 0 ? kRows : t.rows;
     const size_t reels = t.reels;
-    // kReach 0: any reach.
     const size_t reach = kReach != 0 ? kReach : std::min(reels, static_cast<size_t>(std::max(maxMinPayCount_, 1)));
-    const int64_t* const screen = t.screen.data();
+    const size_t symbols = t.slots - 1;
+    const uint64_t* const* const stopMasks = t.stopMasks.data();
+    const int32_t* const* const shown = t.shown.data();
     const uint64_t* const through = linesThrough_.data();
     const uint8_t* const needs = t.ledNeeds.data();
     const uint8_t* const byWild = t.ledByWild.data();
     const uint8_t* const minPay = minPayCount_.data();
-    const uint8_t* const table = substituteOf_.data();
-    const bool substitution = !wildsOff;
+    const int64_t* const pays = payByCount_.data();
+    const int32_t* const lineRows = t.lineRows.data();
     // The lines through a cell of reel r that shows s or (wilds on) substitutes: the stop's masks
     // were chosen for wildsOff by the draw.
     const auto showsOrSubstitutes = [&](size_t r, size_t s, size_t w) { return stopMasks[r][s * kWords + w]; };
 
     uint64_t ordinary[kWords] = {};
     uint64_t wildLed[kWords] = {};
+#pragma GCC unroll 5
     for (size_t k = 0; k < rows; ++k) {
-        const auto s = static_cast<size_t>(screen[k]);
+        const auto s = static_cast<size_t>(shown[0][k]);
         const uint64_t* bits = through + k * kWords;
         const size_t needed = needs[s];
         const uint64_t leads = needed != 0 ? ~uint64_t{0} : 0;
@@ -390,15 +417,14 @@ int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStat
     }
 
     int64_t total = 0;
-    int64_t left[kMaxReels];
+    int64_t left[StopTables::kMaxReels];
     for (size_t w = 0; w < kWords; ++w) {
         for (uint64_t bits = ordinary[w] | wildLed[w]; bits != 0; bits &= bits - 1) {
             const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
             const size_t i = w * 64 + bit;
-            const int32_t* const cellOf = t.lineCells.data() + i * reels;
-            const int32_t* const line = lines[i].data();
-            if ((wildLed[w] >> bit) & 1) {
-                for (size_t r = 0; r < reels; ++r) left[r] = screen[cellOf[r]];
+            const int32_t* const line = lineRows + i * reels;
+            if ((wildLed[w] >> bit) & 1) [[unlikely]] {
+                for (size_t r = 0; r < reels; ++r) left[r] = shown[r][line[r]];
                 const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
                 if (l.win < 1) continue;
                 std::vector<int32_t>& cells = nextWinnersList();
@@ -410,23 +436,23 @@ int64_t CasinoFunc::paylinesFromStops(const uint64_t* const* stopMasks, GameStat
                 total += l.win;
                 continue;
             }
-            // As evaluateLine for a line led by an ordinary symbol.
-            const int64_t s = screen[cellOf[0]];
-            size_t run = 0;
+            // As evaluateLine for a line led by an ordinary symbol s: the run from the masks of s
+            // (showing s or substituting), the wild multiplier when any cell of the line
+            // substitutes (wilds on).
+            const auto s = static_cast<size_t>(shown[0][line[0]]);
+            size_t run = 1;
             uint64_t going = 1;
             uint64_t anySubstituted = 0;
-            const uint64_t substitutionBit = substitution ? 1 : 0;
             for (size_t r = 0; r < reels; ++r) {
-                const int64_t cell = screen[cellOf[r]];
-                const uint64_t substituted = table[static_cast<size_t>(cell + 1)] & substitutionBit;
-                anySubstituted |= substituted;
-                going &= static_cast<uint64_t>(cell == s) | substituted;
+                going &= showsOrSubstitutes(r, s, w) >> bit;
                 run += going;
+                anySubstituted |= showsOrSubstitutes(r, symbols, w) >> bit;
             }
-            const int64_t multiplier = anySubstituted ? int64_t{wildInLineMultiplier} : 1;
-            const int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), s);
+            run -= 1;
+            const int64_t multiplier = (anySubstituted & 1) != 0 && !wildsOff ? int64_t{wildInLineMultiplier} : 1;
+            const int64_t win = singleLineBet * multiplier * pays[run * symbols + s];
             if (win == 0) continue;
-            statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), s, win);
+            statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), static_cast<int64_t>(s), win);
             std::vector<int32_t>& cells = nextWinnersList();
             for (size_t r = 0; r < run; ++r) {
                 markWinner(r, static_cast<size_t>(line[r]));

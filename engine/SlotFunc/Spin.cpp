@@ -152,7 +152,7 @@ void CasinoFunc::clear(Winners& winnersOut) {
     for (auto& reel : winnersOut) std::fill(reel.begin(), reel.end(), false);
     if (&winnersOut == &winners) {
         winnersMarked_ = false;
-        markedCount_ = 0;
+        markedRows_.fill(0);
         markedOverflow_ = false;
     }
 }
@@ -164,16 +164,18 @@ void CasinoFunc::resetWinners() {
         clear(winners);
         return;
     }
-    const size_t reels = winners.size();
+    const size_t reels = std::min(winners.size(), markedRows_.size());
     std::vector<bool>* const columns = winners.data();
-    const std::array<uint32_t, 2>* const marked = markedCells_.data();
-    for (size_t i = 0; i < markedCount_; ++i) {
-        const auto [r, k] = marked[i];
-        if (r >= reels) continue;
+    for (size_t r = 0; r < reels; ++r) {
+        uint64_t rows = markedRows_[r];
+        if (rows == 0) continue;
+        markedRows_[r] = 0;
         std::vector<bool>& column = columns[r];
-        if (k < column.size()) column[k] = false;
+        for (; rows != 0; rows &= rows - 1) {
+            const auto k = static_cast<size_t>(__builtin_ctzll(rows));
+            if (k < column.size()) column[k] = false;
+        }
     }
-    markedCount_ = 0;
     winnersMarked_ = false;
 }
 
