@@ -203,36 +203,45 @@ bool CasinoFunc::drawFromTables() {
     StopTables& t = stopTables_;
     const size_t reels = t.reels;
     const size_t rows = kRows != 0 ? kRows : t.rows;
+    helper::MersenneTwister& generator = *PRNG;
+    // Every table strip is longer than 1, so every reel takes two words.
+    const uint32_t* const words =
+        typeid(generator) == typeid(helper::MersenneTwister) ? generator.takeDrawWords(reels) : nullptr;
+    if (words == nullptr) [[unlikely]] return drawFromTablesByReel<kRows>();
+
     const StopTables::Reel* const tables = t.reel.data();
     std::vector<int64_t>* const screenReels = view.data();
     std::vector<int32_t>* const positionReels = viewReal.data();
     const std::vector<int32_t>* const strips = baseReels.data();
-    size_t differs = 0;
-    for (size_t r = 0; r < reels; ++r) {
-        differs |= (strips[r].size() ^ tables[r].length) | (screenReels[r].size() ^ rows) |
-                   (positionReels[r].size() ^ rows);
-    }
-    helper::MersenneTwister& generator = *PRNG;
-    const uint32_t* words = nullptr;
-    // Every table strip is longer than 1, so every reel takes two words.
-    if (differs == 0 && typeid(generator) == typeid(helper::MersenneTwister)) words = generator.takeDrawWords(reels);
-    if (words == nullptr) [[unlikely]] return drawFromTablesByReel<kRows>();
-
-    // Short passes over the reels, each with few values live: the stops, the windows, the
-    // tables' entries of the drawn stops.
     int32_t* const drawn = stops.data();
-    for (size_t r = 0; r < reels; ++r) {
-        drawn[r] = helper::MersenneTwister::drawFromWords(words + 2 * r, static_cast<int32_t>(tables[r].length));
-    }
+    const size_t slotStride = t.slots * lineWords_;
+    const size_t stopStride = 2 * slotStride;
+    const size_t half = wildsOff ? 0 : slotStride;
+    const uint64_t** const stopMasks = t.stopMasks.data();
+    const int32_t** const shown = t.shown.data();
+    int64_t* const listed = t.listed.data();
     int32_t mismatch = 0;
+    size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
+        const StopTables::Reel& table = tables[r];
+        const std::vector<int32_t>& strip = strips[r];
+        std::vector<int64_t>& cells = screenReels[r];
+        std::vector<int32_t>& positions = positionReels[r];
+        if (((strip.size() ^ table.length) | (cells.size() ^ rows) | (positions.size() ^ rows)) != 0) [[unlikely]] {
+            // Not the strip or the screen the tables were made for: nothing else drew since the
+            // words were taken, so the reel-by-reel pass draws them again and fills every reel.
+            generator.returnDrawWords(reels);
+            return drawFromTablesByReel<kRows>();
+        }
         // Drawn stops lie in 0..length; the tables hold a window for each.
-        const auto p = static_cast<size_t>(drawn[r]);
-        const int32_t* const symbols = tables[r].symbols + p;
-        const int32_t* const at = tables[r].positions + p;
-        const int32_t* const live = strips[r].data();
-        int64_t* const out = screenReels[r].data();
-        int32_t* const outPositions = positionReels[r].data();
+        const int32_t stop = helper::MersenneTwister::drawFromWords(words + 2 * r, static_cast<int32_t>(table.length));
+        drawn[r] = stop;
+        const auto p = static_cast<size_t>(stop);
+        const int32_t* const symbols = table.symbols + p;
+        const int32_t* const at = table.positions + p;
+        const int32_t* const live = strip.data();
+        int64_t* const out = cells.data();
+        int32_t* const outPositions = positions.data();
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) {
             const int32_t s = symbols[k];
@@ -241,23 +250,13 @@ bool CasinoFunc::drawFromTables() {
             out[k] = s;
             outPositions[k] = position;
         }
-    }
-    const size_t slotStride = t.slots * lineWords_;
-    const size_t stopStride = 2 * slotStride;
-    const size_t half = wildsOff ? 0 : slotStride;
-    const uint64_t** const stopMasks = t.stopMasks.data();
-    const int32_t** const shown = t.shown.data();
-    int64_t* const listed = t.listed.data();
-    size_t scatterCount = 0;
-    for (size_t r = 0; r < reels; ++r) {
-        const auto p = static_cast<size_t>(drawn[r]);
-        shown[r] = tables[r].symbols + p;
-        stopMasks[r] = tables[r].masks + p * stopStride + half;
+        shown[r] = symbols;
+        stopMasks[r] = table.masks + p * stopStride + half;
         // One scatter symbol: the reel's number once per scatter it shows (written for every row,
         // kept for as many as it shows).
 #pragma GCC unroll 8
         for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
-        scatterCount += tables[r].scatters[p];
+        scatterCount += table.scatters[p];
     }
     t.scatterCount = scatterCount;
     if (mismatch != 0) [[unlikely]] {

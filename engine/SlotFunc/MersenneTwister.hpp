@@ -33,33 +33,6 @@ public:
     // (a * 2^26 + b) * 2^-53 from two 32-bit outputs: [0, 1) with 53-bit resolution.
     double NextDouble() override;
 
-    // out[i] = Next(maxValues[i]) for i = 0 .. n - 1, in that order: the same draws as n calls,
-    // taken from the block without re-reading the index in between.
-    void nextInclusiveEach(const int32_t* maxValues, int32_t* out, size_t n) {
-        if (static_cast<size_t>(_mti) + 2 * n > N) [[unlikely]] {
-            for (size_t i = 0; i < n; ++i) out[i] = static_cast<int32_t>(nextInclusive(maxValues[i]));
-            return;
-        }
-        const uint32_t* words = _out.data() + _mti;
-        for (size_t i = 0; i < n; ++i) {
-            const int32_t maxValue = maxValues[i];
-            if (maxValue <= 1) [[unlikely]] {
-                // No draw (or the negative bound's error), as Next.
-                if (maxValue < 0) {
-                    _mti = static_cast<uint16_t>(words - _out.data());
-                    throwNegative();
-                }
-                out[i] = 0;
-                continue;
-            }
-            const uint64_t a = words[0] >> 5;
-            const uint64_t b = words[1] >> 6;
-            words += 2;
-            out[i] = static_cast<int32_t>(unitOf(a, b) * static_cast<double>(int64_t{maxValue} + 1));
-        }
-        _mti = static_cast<uint16_t>(words - _out.data());
-    }
-
     // The next 2 * n words of the current block for n draws of Next with bounds above 1, taken at
     // once (nullptr, taking nothing, when the block holds fewer): drawFromWords(words + 2 * i, L)
     // is then the i-th draw, the one Next(L) would have made.
@@ -69,6 +42,9 @@ public:
         _mti = static_cast<uint16_t>(_mti + 2 * n);
         return words;
     }
+    // Gives back the last takeDrawWords(n) before anything else drew: the next draws are those
+    // words again.
+    void returnDrawWords(size_t n) { _mti = static_cast<uint16_t>(_mti - 2 * n); }
     // Next(maxValue) from its two words; maxValue above 1.
     static int32_t drawFromWords(const uint32_t* words, int32_t maxValue) {
         return static_cast<int32_t>(unitOf(words[0] >> 5, words[1] >> 6) * static_cast<double>(int64_t{maxValue} + 1));

@@ -68,21 +68,30 @@ TEST(MersenneTwister, BadRangesAreErrors) {
     EXPECT_THROW(mt.Next(5, 3), std::out_of_range);
 }
 
-TEST(MersenneTwister, DrawingSeveralBoundsAtOnceEqualsOneNextEach) {
-    // Bounds that draw and bounds that do not, over many blocks, so that some groups straddle a
-    // block's end.
-    const int32_t bounds[] = {30, 1, 2147483647, 0, 2, 97, 5};
+TEST(MersenneTwister, DrawsFromTakenWordsEqualOneNextEach) {
+    // Groups of bounds above 1 over many blocks: a group that no longer fits the block is refused
+    // without taking anything, and given-back words are drawn again.
+    const int32_t bounds[] = {30, 2, 2147483647, 97, 5, 20, 3};
     MersenneTwister together(2024), single(2024);
+    int refused = 0;
     for (int group = 0; group < 5000; ++group) {
         const size_t n = 1 + static_cast<size_t>(group) % 7;
-        int32_t got[7];
-        together.nextInclusiveEach(bounds, got, n);
-        for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i], single.Next(bounds[i])) << "group " << group << " draw " << i;
+        const uint32_t* words = together.takeDrawWords(n);
+        if (words == nullptr) {
+            ++refused;
+            for (size_t i = 0; i < n; ++i) ASSERT_EQ(together.Next(bounds[i]), single.Next(bounds[i]));
+            continue;
+        }
+        if (group % 3 == 0) {
+            together.returnDrawWords(n);
+            words = together.takeDrawWords(n);
+            ASSERT_NE(words, nullptr);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(MersenneTwister::drawFromWords(words + 2 * i, bounds[i]), single.Next(bounds[i]))
+                << "group " << group << " draw " << i;
+        }
     }
-    EXPECT_EQ(together.GenerateUInt32(), single.GenerateUInt32());
-    const int32_t negative[] = {4, -1};
-    int32_t out[2];
-    EXPECT_THROW(together.nextInclusiveEach(negative, out, 2), std::out_of_range);
-    single.Next(4);
+    EXPECT_GT(refused, 0);
     EXPECT_EQ(together.GenerateUInt32(), single.GenerateUInt32());
 }
