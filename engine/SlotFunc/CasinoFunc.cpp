@@ -523,8 +523,7 @@ void CasinoFunc::rebuildCaches() {
     if (winnersList_.size() < listCapacity) winnersList_.resize(listCapacity);
     for (auto& list : winnersList_) list.reserve(reels);
     winnersCount_ = 0;
-    markedRows_.fill(0);
-    markedOverflow_ = true;
+    winnersMarked_ = true;
     noCellsScratch_ = view;
     modifiedScratch_ = view;
     substitutionScratch_ = view;

@@ -432,13 +432,10 @@ private:
         return payByCount_[static_cast<size_t>(count) * static_cast<size_t>(paySymbols_) + static_cast<size_t>(symbol)];
     }
     void newSpinData();
-    // clear(winners) for the game steps: skipped when no cell was marked since the last clearing.
+    // clear(winners) for the game steps: skipped when no cell was marked since the last clearing
+    // (clearing whole columns costs less than remembering which cells were marked).
     void resetWinners();
     bool winnersMarked_ = true;
-    // Per reel, the rows marked since the last clearing (bit k: row k), so that only those are
-    // cleared again; a mark beyond them sets markedOverflow_ and the next clearing clears all.
-    std::array<uint64_t, kMaxReels> markedRows_{};
-    bool markedOverflow_ = true;
     void normaliseReelsStops();
     bool shapingApplies(int32_t draw) const {
         if (draw > 89) return false;
@@ -484,11 +481,6 @@ private:
         // A valid index is below PTRDIFF_MAX: the bit position then needs no sign handling.
         if (static_cast<std::ptrdiff_t>(row) < 0) __builtin_unreachable();
         winners[reel][row] = true;
-        if (reel < kMaxReels && row < 64) {
-            markedRows_[reel] |= uint64_t{1} << row;
-        } else {
-            markedOverflow_ = true;
-        }
         winnersMarked_ = true;
     }
     // One payline on the screen: its win, winning cells and statistics entry.

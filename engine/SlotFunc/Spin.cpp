@@ -150,33 +150,13 @@ void CasinoFunc::spinWithDraw(const Table& reels, std::vector<int32_t>& stopsOut
 void CasinoFunc::clear(Winners& winnersOut) {
     winnersCount_ = 0;
     for (auto& reel : winnersOut) std::fill(reel.begin(), reel.end(), false);
-    if (&winnersOut == &winners) {
-        winnersMarked_ = false;
-        markedRows_.fill(0);
-        markedOverflow_ = false;
-    }
+    if (&winnersOut == &winners) winnersMarked_ = false;
 }
 
 void CasinoFunc::resetWinners() {
     winnersCount_ = 0;
     if (!winnersMarked_) return;
-    if (markedOverflow_) {
-        clear(winners);
-        return;
-    }
-    const size_t reels = std::min(winners.size(), markedRows_.size());
-    std::vector<bool>* const columns = winners.data();
-    for (size_t r = 0; r < reels; ++r) {
-        uint64_t rows = markedRows_[r];
-        if (rows == 0) continue;
-        markedRows_[r] = 0;
-        std::vector<bool>& column = columns[r];
-        for (; rows != 0; rows &= rows - 1) {
-            const auto k = static_cast<size_t>(__builtin_ctzll(rows));
-            if (k < column.size()) column[k] = false;
-        }
-    }
-    winnersMarked_ = false;
+    clear(winners);
 }
 
 const View& CasinoFunc::viewWithBlankedCells(const View& original) {
