@@ -354,8 +354,6 @@ private:
     // public, so every window read is checked against the live strip; a window that differs, or a
     // game the tables do not cover, is evaluated the usual way.
     struct StopTables {
-        // The evaluation keeps its per-line runs in fixed arrays: games beyond these play the usual way.
-        static constexpr size_t kMaxReels = 16, kMaxRows = 8;
         bool usable = false;
         size_t reels = 0, rows = 0, lines = 0, slots = 0, scatterSlots = 0;
         std::vector<size_t> cellsAt, masksAt, scattersAt;  // per reel, where its entries start

@@ -22,13 +22,9 @@ void CasinoFunc::buildStopTables() {
     const auto rows = static_cast<size_t>(numberOfRows);
     const auto symbols = static_cast<size_t>(classCount_);
     const size_t words = lineWords_;
-    // The line masks must exist for this shape, the runs fit the evaluation's fixed arrays, and
-    // every strip must hold known symbols only and be long enough for a draw (Next of 0 or 1
-    // draws nothing).
-    if (words == 0 || reels == 0 || rows == 0 || reels > StopTables::kMaxReels || rows > StopTables::kMaxRows ||
-        baseReels.size() != reels || symbols == 0) {
-        return;
-    }
+    // The line masks must exist for this shape, and every strip must hold known symbols only and
+    // be long enough for a draw (Next of 0 or 1 draws nothing).
+    if (words == 0 || reels == 0 || rows == 0 || baseReels.size() != reels || symbols == 0) return;
     size_t stopsTotal = 0;
     for (const auto& strip : baseReels) {
         if (strip.size() < 2 || strip.size() > static_cast<size_t>(INT32_MAX) - rows) return;
@@ -416,7 +412,7 @@ int64_t CasinoFunc::paylinesFromStops(GameStatisticsList& statistics) {
     }
 
     int64_t total = 0;
-    int64_t left[StopTables::kMaxReels];
+    int64_t left[kMaxReels];
     for (size_t w = 0; w < kWords; ++w) {
         for (uint64_t bits = ordinary[w] | wildLed[w]; bits != 0; bits &= bits - 1) {
             const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
