@@ -481,6 +481,14 @@ private:
         winners[reel][row] = true;
         winnersMarked_ = true;
     }
+    // A paying line's winner list and marked cells: rows[r] on each reel r of its run.
+    [[gnu::always_inline]] void addWinningLine(const int32_t* rows, size_t run) {
+        std::vector<int32_t>& cells = nextWinnersList();
+        for (size_t r = 0; r < run; ++r) {
+            markWinner(r, static_cast<size_t>(rows[r]));
+            cells.push_back(rows[r]);
+        }
+    }
     // One payline on the screen: its win, winning cells and statistics entry.
     int64_t paylineWin(const int64_t* const* column, size_t reels, size_t index, GameStatisticsList& statistics);
     bool substitutes(int64_t s) const {

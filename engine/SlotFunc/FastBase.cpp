@@ -422,12 +422,7 @@ int64_t CasinoFunc::paylinesFromStops(GameStatisticsList& statistics) {
                 for (size_t r = 0; r < reels; ++r) left[r] = shown[r][line[r]];
                 const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(i));
                 if (l.win < 1) continue;
-                std::vector<int32_t>& cells = nextWinnersList();
-                const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
-                for (size_t r = 0; r < run; ++r) {
-                    markWinner(r, static_cast<size_t>(line[r]));
-                    cells.push_back(line[r]);
-                }
+                addWinningLine(line, l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run));
                 total += l.win;
                 continue;
             }
@@ -448,11 +443,7 @@ int64_t CasinoFunc::paylinesFromStops(GameStatisticsList& statistics) {
             const int64_t win = singleLineBet * multiplier * pays[run * symbols + s];
             if (win == 0) continue;
             statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), static_cast<int64_t>(s), win);
-            std::vector<int32_t>& cells = nextWinnersList();
-            for (size_t r = 0; r < run; ++r) {
-                markWinner(r, static_cast<size_t>(line[r]));
-                cells.push_back(line[r]);
-            }
+            addWinningLine(line, run);
             total += win;
         }
     }

@@ -21,12 +21,7 @@ int64_t CasinoFunc::paylineWin(const int64_t* const* column, size_t reels, size_
     const LineResult l = evaluateLine(left, reels, statistics, static_cast<int32_t>(index));
     if (l.win < 1) return 0;
     // The cells of the symbol run (a paying line never has an empty first cell).
-    std::vector<int32_t>& cells = nextWinnersList();
-    const size_t run = l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run);
-    for (size_t r = 0; r < run; ++r) {
-        markWinner(r, static_cast<size_t>(line[r]));
-        cells.push_back(line[r]);
-    }
+    addWinningLine(line, l.symbol == NO_SYMBOL_INDEX ? 0 : static_cast<size_t>(l.run));
     return l.win;
 }
 
@@ -157,11 +152,7 @@ int64_t CasinoFunc::paylinesWinByMasks(const int64_t* const* column, GameStatist
             const int64_t win = singleLineBet * multiplier * pay(static_cast<int32_t>(run), s);
             if (win == 0) continue;
             statistics.addGameStatistics(static_cast<int32_t>(i), static_cast<int64_t>(run), s, win);
-            std::vector<int32_t>& cells = nextWinnersList();
-            for (size_t r = 0; r < run; ++r) {
-                markWinner(r, static_cast<size_t>(line[r]));
-                cells.push_back(line[r]);
-            }
+            addWinningLine(line, run);
             total += win;
         }
     }
