@@ -394,6 +394,17 @@ private:
     bool drawFromTables();
     template <size_t kRows>
     bool drawFromTablesByReel();
+    // Where a reel's window lands besides the view (the tables' per-reel notes of the last stops).
+    struct WindowTargets {
+        const uint64_t** stopMasks;
+        const int32_t** shown;
+        int64_t* listed;
+        size_t stopStride, half;
+    };
+    WindowTargets windowTargets();
+    template <size_t kRows>
+    int32_t placeWindow(const StopTables::Reel& table, size_t r, size_t p, size_t rows, const int32_t* live,
+                        int64_t* out, int32_t* outPositions, const WindowTargets& to, size_t& scatterCount);
     // The line evaluation from the tables' masks of the drawn stops (kRows 0: any number of rows).
     template <size_t kRows>
     int64_t paylinesFromStopsOfRows(GameStatisticsList& statistics);

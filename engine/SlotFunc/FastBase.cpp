@@ -188,6 +188,43 @@ CasinoFunc::FastGame CasinoFunc::fastBaseGame(int32_t draw, int64_t& lineTotal, 
     return FastGame::Evaluated;
 }
 
+CasinoFunc::WindowTargets CasinoFunc::windowTargets() {
+    StopTables& t = stopTables_;
+    const size_t slotStride = t.slots * lineWords_;
+    // Each stop's masks as shown, then with the substituting cells added (wilds on).
+    return {t.stopMasks.data(), t.shown.data(), t.listed.data(), 2 * slotStride, wildsOff ? 0 : slotStride};
+}
+
+// Copies reel r's window at stop p of its table into `out` and `outPositions`, checking each cell
+// against the live strip, and notes the stop's window, line masks and (one scatter symbol) the
+// reel's number once per scatter it shows. Returns how the cells differ from the live strip (0:
+// not at all). Inlined into both passes: as a call it costs the spin a few per cent.
+template <size_t kRows>
+[[gnu::always_inline]] inline int32_t CasinoFunc::placeWindow(const StopTables::Reel& table, size_t r, size_t p,
+                                                              size_t rows, const int32_t* live, int64_t* out,
+                                                              int32_t* outPositions, const WindowTargets& to,
+                                                              size_t& scatterCount) {
+    if constexpr (kRows != 0) rows = kRows;
+    const int32_t* const symbols = table.symbols + p;
+    const int32_t* const at = table.positions + p;
+    int32_t mismatch = 0;
+#pragma GCC unroll 8
+    for (size_t k = 0; k < rows; ++k) {
+        const int32_t s = symbols[k];
+        const int32_t position = at[k];
+        mismatch |= s ^ live[position];
+        out[k] = s;
+        outPositions[k] = position;
+    }
+    to.shown[r] = symbols;
+    to.stopMasks[r] = table.masks + p * to.stopStride + to.half;
+    // Written for every row, kept for as many as it shows.
+#pragma GCC unroll 8
+    for (size_t k = 0; k < rows; ++k) to.listed[scatterCount + k] = static_cast<int64_t>(r);
+    scatterCount += table.scatters[p];
+    return mismatch;
+}
+
 // Draws every reel's stop and copies its window from the doubled strip, checking each cell against
 // the live strip; notes per reel its window in the tables and the line sets of its stop and, with
 // one scatter symbol, counts and lists the scatters. kRows 0: any number of rows. False when the
@@ -210,12 +247,7 @@ bool CasinoFunc::drawFromTables() {
     std::vector<int32_t>* const positionReels = viewReal.data();
     const std::vector<int32_t>* const strips = baseReels.data();
     int32_t* const drawn = stops.data();
-    const size_t slotStride = t.slots * lineWords_;
-    const size_t stopStride = 2 * slotStride;
-    const size_t half = wildsOff ? 0 : slotStride;
-    const uint64_t** const stopMasks = t.stopMasks.data();
-    const int32_t** const shown = t.shown.data();
-    int64_t* const listed = t.listed.data();
+    const WindowTargets to = windowTargets();
     int32_t mismatch = 0;
     size_t scatterCount = 0;
     for (size_t r = 0; r < reels; ++r) {
@@ -232,27 +264,8 @@ bool CasinoFunc::drawFromTables() {
         // Drawn stops lie in 0..length; the tables hold a window for each.
         const int32_t stop = helper::MersenneTwister::drawFromWords(words + 2 * r, static_cast<int32_t>(table.length));
         drawn[r] = stop;
-        const auto p = static_cast<size_t>(stop);
-        const int32_t* const symbols = table.symbols + p;
-        const int32_t* const at = table.positions + p;
-        const int32_t* const live = strip.data();
-        int64_t* const out = cells.data();
-        int32_t* const outPositions = positions.data();
-#pragma GCC unroll 8
-        for (size_t k = 0; k < rows; ++k) {
-            const int32_t s = symbols[k];
-            const int32_t position = at[k];
-            mismatch |= s ^ live[position];
-            out[k] = s;
-            outPositions[k] = position;
-        }
-        shown[r] = symbols;
-        stopMasks[r] = table.masks + p * stopStride + half;
-        // One scatter symbol: the reel's number once per scatter it shows (written for every row,
-        // kept for as many as it shows).
-#pragma GCC unroll 8
-        for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
-        scatterCount += table.scatters[p];
+        mismatch |= placeWindow<kRows>(table, r, static_cast<size_t>(stop), rows, strip.data(), cells.data(),
+                                       positions.data(), to, scatterCount);
     }
     t.scatterCount = scatterCount;
     if (mismatch != 0) [[unlikely]] {
@@ -270,13 +283,8 @@ bool CasinoFunc::drawFromTablesByReel() {
     // Locals throughout: the stores into the screen could otherwise alias the tables' fields.
     const size_t reels = t.reels;
     const size_t rows = kRows != 0 ? kRows : t.rows;
-    const size_t slotStride = t.slots * lineWords_;
-    const size_t stopStride = 2 * slotStride;
-    const size_t half = wildsOff ? 0 : slotStride;
+    const WindowTargets to = windowTargets();
     const StopTables::Reel* const tables = t.reel.data();
-    const uint64_t** const stopMasks = t.stopMasks.data();
-    const int32_t** const shown = t.shown.data();
-    int64_t* const listed = t.listed.data();
     std::vector<int64_t>* const screenReels = view.data();
     std::vector<int32_t>* const positionReels = viewReal.data();
     const std::vector<int32_t>* const strips = baseReels.data();
@@ -303,27 +311,7 @@ bool CasinoFunc::drawFromTablesByReel() {
         }
         // A drawn stop lies in 0..length, and length shows the window of 0.
         const size_t p = static_cast<size_t>(stop == length ? 0 : stop);
-        const int32_t* const symbols = table.symbols + p;
-        const int32_t* const at = table.positions + p;
-        const int32_t* const live = strip.data();
-        int64_t* const out = cells.data();
-        int32_t* const outPositions = positions.data();
-#pragma GCC unroll 8
-        for (size_t k = 0; k < rows; ++k) {
-            const int32_t s = symbols[k];
-            const int32_t position = at[k];
-            mismatch |= s ^ live[position];
-            out[k] = s;
-            outPositions[k] = position;
-        }
-        shown[r] = symbols;
-        stopMasks[r] = table.masks + p * stopStride + half;
-        // One scatter symbol: the reel's number once per scatter it shows (written for every row,
-        // kept for as many as it shows).
-        const size_t shownScatters = table.scatters[p];
-#pragma GCC unroll 8
-        for (size_t k = 0; k < rows; ++k) listed[scatterCount + k] = static_cast<int64_t>(r);
-        scatterCount += shownScatters;
+        mismatch |= placeWindow<kRows>(table, r, p, rows, strip.data(), cells.data(), positions.data(), to, scatterCount);
     }
     t.scatterCount = scatterCount;
     if (mismatch != 0) {
