@@ -51,9 +51,10 @@ struct Block {
         std::memcpy(out + k, &w, sizeof w);
     }
 
-    [[gnu::always_inline]] static inline void stepOne(uint32_t* mt, uint32_t* out, int k, int next, int far) {
+    [[gnu::always_inline]] static inline void stepOne(uint32_t* mt, uint32_t* out, const uint32_t* mag01, int k,
+                                                      int next, int far) {
         const uint32_t y = (mt[k] & MersenneTwister::UpperMask) | (mt[next] & MersenneTwister::LowerMask);
-        uint32_t w = mt[far] ^ (y >> 1) ^ ((y & 1u) ? MersenneTwister::MatrixA : 0u);
+        uint32_t w = mt[far] ^ (y >> 1) ^ mag01[y & 1u];
         mt[k] = w;
         w ^= w >> 11;
         w ^= (w << 7) & MersenneTwister::TemperingMaskB;
@@ -65,21 +66,23 @@ struct Block {
     // y = upper bit of mt[k] | lower bits of mt[k + 1]. Words k + 1 are read before they are
     // rewritten and words k + M - N (k >= N - M) are at least N - M = 227 words back, so kWidth
     // (at most 227) words can be stepped together without changing a bit.
-    [[gnu::always_inline]] static inline void regenerate(uint32_t* mt, uint32_t* out) {
+    [[gnu::always_inline]] static inline void regenerate(uint32_t* mt, uint32_t* out, const uint32_t* mag01) {
         constexpr int N = MersenneTwister::N, M = MersenneTwister::M;
         int k = 0;
         for (; k + kWidth <= N - M; k += kWidth) step(mt, out, k, k + M);
-        for (; k < N - M; ++k) stepOne(mt, out, k, k + 1, k + M);
+        for (; k < N - M; ++k) stepOne(mt, out, mag01, k, k + 1, k + M);
         for (; k + kWidth <= N - 1; k += kWidth) step(mt, out, k, k + (M - N));
-        for (; k < N - 1; ++k) stepOne(mt, out, k, k + 1, k + (M - N));
-        stepOne(mt, out, N - 1, 0, M - 1);
+        for (; k < N - 1; ++k) stepOne(mt, out, mag01, k, k + 1, k + (M - N));
+        stepOne(mt, out, mag01, N - 1, 0, M - 1);
     }
 };
 
-void regenerateBy4(uint32_t* mt, uint32_t* out) { Block<Words4>::regenerate(mt, out); }
+void regenerateBy4(uint32_t* mt, uint32_t* out, const uint32_t* mag01) { Block<Words4>::regenerate(mt, out, mag01); }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) void regenerateBy8(uint32_t* mt, uint32_t* out) { Block<Words8>::regenerate(mt, out); }
+__attribute__((target("avx2"))) void regenerateBy8(uint32_t* mt, uint32_t* out, const uint32_t* mag01) {
+    Block<Words8>::regenerate(mt, out, mag01);
+}
 
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -92,12 +95,12 @@ bool hasAvx2() {
 void MersenneTwister::regenerate() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     if (hasAvx2()) {
-        regenerateBy8(_mt.data(), _out.data());
+        regenerateBy8(_mt.data(), _out.data(), _mag01.data());
         _mti = 0;
         return;
     }
 #endif
-    regenerateBy4(_mt.data(), _out.data());
+    regenerateBy4(_mt.data(), _out.data(), _mag01.data());
     _mti = 0;
 }
 

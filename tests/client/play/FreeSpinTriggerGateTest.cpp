@@ -43,6 +43,18 @@ class FreeSpinTriggerGateTest : public PlayFixture, public ::testing::WithParamI
     frames(1);
     engine.input().feedKeyUp(rt::Key::Space);
   }
+  // The JadeCodex slot screen loaded at a bet of 10, its controller in `main`; false when it never
+  // came up.
+  bool openJadeCodexAtBet10() {
+    registerSlotScenes(engine.scenes());
+    UserPrefs::SlotId.set(catalogEntry(SlotType::Name::JadeCodex).slotId);
+    UserPrefs::Bet.set(10);
+    engine.scenes().loadScene(std::string(kSlotSceneName));
+    if (!engine.runUntil([&] { return gameEngine() != nullptr && SlotsUIMain::find() != nullptr; }, 120)) return false;
+    frames(5);
+    main = SlotsUIMain::find();
+    return true;
+  }
   SlotFunc::CasinoFunc* gameEngine() {
     rt::GameObject* o = engine.world().find(catalogEntry(SlotType::Name::JadeCodex).objectName);
     auto* c = o != nullptr ? o->getComponent<SlotMainBase>() : nullptr;
@@ -60,13 +72,7 @@ class FreeSpinSeriesEndGateTest : public FreeSpinTriggerGateTest {
 };
 
 TEST_P(FreeSpinTriggerGateTest, NoPressPlaysAFreeSpinBeforeTheSeriesIsStarted) {
-  registerSlotScenes(engine.scenes());
-  UserPrefs::SlotId.set(catalogEntry(SlotType::Name::JadeCodex).slotId);
-  UserPrefs::Bet.set(10);
-  engine.scenes().loadScene(std::string(kSlotSceneName));
-  ASSERT_TRUE(engine.runUntil([&] { return gameEngine() != nullptr && SlotsUIMain::find() != nullptr; }, 120));
-  frames(5);
-  main = SlotsUIMain::find();
+  ASSERT_TRUE(openJadeCodexAtBet10());
 
   int reelRunsEnded = 0;
   auto ended = SlotUICallbacks::Slot_OnSpinAnimationEnd.connect([&] { ++reelRunsEnded; });
@@ -113,13 +119,7 @@ TEST_P(FreeSpinTriggerGateTest, NoPressPlaysAFreeSpinBeforeTheSeriesIsStarted) {
 }
 
 TEST_F(FreeSpinSeriesEndGateTest, TheSeriesEndPopUpHoldsEveryControlUntilItsStart) {
-  registerSlotScenes(engine.scenes());
-  UserPrefs::SlotId.set(catalogEntry(SlotType::Name::JadeCodex).slotId);
-  UserPrefs::Bet.set(10);
-  engine.scenes().loadScene(std::string(kSlotSceneName));
-  ASSERT_TRUE(engine.runUntil([&] { return gameEngine() != nullptr && SlotsUIMain::find() != nullptr; }, 120));
-  frames(5);
-  main = SlotsUIMain::find();
+  ASSERT_TRUE(openJadeCodexAtBet10());
 
   // A bought series, started and played to its last free game.
   http.reply("slots/spin", 200, spinReplyJson("100000", "100000", 50, "", "", 10));
