@@ -131,6 +131,7 @@ GameServer::GameServer(ServerConfig config)
     : config_(std::move(config)),
       db_(config_.databasePath, config_.sync),
       store_(db_),
+      inbox_(db_),
       bounds_(WinBounds::load(config_.assetsRoot)) {
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
@@ -139,6 +140,7 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
     : config_(std::move(config)),
       db_(config_.databasePath, config_.sync),
       store_(db_),
+      inbox_(db_),
       bounds_(std::move(bounds)) {
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
@@ -167,6 +169,8 @@ HttpResponse GameServer::route(const std::string& path, const HttpRequest& reque
     if (path == "slots/loadslotdata") return loadSlotData(request);
     if (path == "slots/loadleveldata") return loadLevelData(request);
     if (path == "slots/getavailabletickets") return tickets(request);
+    if (path == "slots/getavailablemessages") return availableMessages(request);
+    if (path == "slots/collectmessage") return collectMessage(request);
     return failure(404);
 }
 
@@ -227,7 +231,7 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
         d.bonus_collect = "";
         d.bonus_collect_next = "0001-01-01 00:00:00";
         d.server_date = serverDate();
-        d.messages_count = 0;
+        d.messages_count = inbox_.uncollectedCount(a.id);
         d.bonus_times_collected = 0;
         d.rank = rankForLevel(a.level);
         d.rank_global = rankGlobalForLevel(a.level);
@@ -318,6 +322,64 @@ HttpResponse GameServer::tickets(const HttpRequest& http) {
         }
         return json(200, toJson(r));
     });
+}
+
+HttpResponse GameServer::availableMessages(const HttpRequest& http) {
+    MessagesAvailableRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    return db_.transaction([&] {
+        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+        MessagesAvailableResponse r;
+        r.status = 200;
+        for (const InboxMessage& m : inbox_.available(req.user_id)) {
+            MessagesAvailableResponseDataMessage out;
+            out.id = clampInt32(m.id);
+            out.type_id = m.typeId;
+            out.value_type_id = m.valueTypeId;
+            out.user_id = std::to_string(m.userId);
+            out.message = m.text;
+            out.message_value = std::to_string(m.coins);
+            out.date_added = m.dateAdded;
+            r.data.messages.push_back(std::move(out));
+        }
+        return json(200, toJson(r));
+    });
+}
+
+HttpResponse GameServer::collectMessage(const HttpRequest& http) {
+    MessagesCollectRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    // A refusal found after the message was marked rolls the mark back with it.
+    struct Refused {
+        std::string why;
+    };
+    try {
+        return db_.transaction([&] {
+            if (!ownsAccount(http.token, req.user_id)) return failure(403);
+            // The mark and the credit commit together, so a gift is booked exactly once.
+            const auto message = inbox_.collect(req.user_id, req.message_id);
+            if (!message) return failure(404, "the player has no uncollected message with this id");
+            MessagesCollectResponse r;
+            r.status = "200";
+            r.data.collect = true;
+            if (message->valueTypeId == Inbox::kGift && message->coins > 0) {
+                Account account = *store_.account(req.user_id);
+                std::int64_t balance = 0;
+                if (__builtin_add_overflow(account.balance, message->coins, &balance))
+                    throw Refused{"the gift would take the balance out of range"};
+                account.balance = balance;
+                store_.saveProgress(account);
+                r.data.value_type = Inbox::kGift;
+                r.data.value = message->coins;
+            }
+            return json(200, toJson(r));
+        });
+    } catch (const Refused& refused) {
+        spdlog::warn("collect of message {} by user {} refused: {}", req.message_id, req.user_id, refused.why);
+        return failure(422, refused.why);
+    }
 }
 
 HttpResponse GameServer::spin(const HttpRequest& http) {

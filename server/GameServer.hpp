@@ -4,13 +4,15 @@
 // as one database transaction under the single writer lock.
 //
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
-// slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets. The rules are
+// slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
+// slots/getavailablemessages, slots/collectmessage. The rules are
 // those of docs/SERVER.md.
 #pragma once
 
 #include "server/AuthKey.hpp"
 #include "server/Database.hpp"
 #include "server/HttpServer.hpp"
+#include "server/Inbox.hpp"
 #include "server/PlayerStore.hpp"
 #include "server/WinBounds.hpp"
 
@@ -44,6 +46,7 @@ public:
     const WinBounds& bounds() const { return bounds_; }
     Database& database() { return db_; }
     PlayerStore& store() { return store_; }
+    Inbox& inbox() { return inbox_; }
 
 private:
     struct Request;
@@ -55,12 +58,15 @@ private:
     HttpResponse loadLevelData(const HttpRequest& request);
     HttpResponse spin(const HttpRequest& request);
     HttpResponse tickets(const HttpRequest& request);
+    HttpResponse availableMessages(const HttpRequest& request);
+    HttpResponse collectMessage(const HttpRequest& request);
     // The account the authorised device signed in to, when it is `userId`.
     bool ownsAccount(const std::string& deviceId, std::int64_t userId);
 
     ServerConfig config_;
     Database db_;
     PlayerStore store_;
+    Inbox inbox_;
     WinBounds bounds_;
 };
 

@@ -5,6 +5,7 @@
 #include "server/Database.hpp"
 #include "server/GameServer.hpp"
 #include "server/HttpServer.hpp"
+#include "server/Inbox.hpp"
 #include "server/Signals.hpp"
 
 #include <CLI/CLI.hpp>
@@ -53,7 +54,31 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", http.maxBodyBytes, "Largest request body in bytes (413 above)")
         ->check(CLI::Range(1024, 16 * 1024 * 1024))
         ->capture_default_str();
+    // `orvanta-server message --to ID|all --text TEXT [--coins N]`: writes to the players'
+    // inboxes in the database given by --db (also while a server runs on it) and exits.
+    std::string messageTo, messageText;
+    std::int64_t messageCoins = 0;
+    CLI::App* message = app.add_subcommand("message", "Send a notice, or a coin gift, to one player or to all");
+    message->add_option("--to", messageTo, "Account id, or all")->required();
+    message->add_option("--text", messageText, "The message text")->required();
+    message->add_option("--coins", messageCoins, "Coins of a gift (0: a notice)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (*message) {
+        try {
+            Database db(config.databasePath, Database::Sync::Full);
+            const std::int64_t sent = sendOperatorMessage(db, messageTo, messageText, messageCoins);
+            spdlog::info("{} {} written to {}", sent, sent == 1 ? "message" : "messages", config.databasePath);
+            return 0;
+        } catch (const std::invalid_argument& e) {
+            spdlog::error("message not sent: {}", e.what());
+            return 2;
+        } catch (const DatabaseError& e) {
+            spdlog::error("{}", e.what());
+            return 2;
+        }
+    }
     http.port = static_cast<std::uint16_t>(port);
     config.sync = sync == "full" ? Database::Sync::Full : Database::Sync::Normal;
     if (config.assetsRoot.empty()) config.assetsRoot = SlotFunc::findAssetsRoot();

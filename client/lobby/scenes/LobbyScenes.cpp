@@ -5,6 +5,9 @@
 #include "flow/FacebookHelper.hpp"
 #include "flow/SceneKit.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
+#include "lobby/MessageDialogItemCollectComponent.hpp"
+#include "lobby/MessageDialogItemComponent.hpp"
+#include "lobby/MessagesDialogComponent.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "lobby/SlotsPanelSingleComponent.hpp"
 #include "rt/Scene.hpp"
@@ -65,6 +68,50 @@ rt::GameObject& rouletteTemplate(rt::World& w, rt::GameObject& canvas) {
   return tile;
 }
 
+// The inbox: a panel with a title, a scrolled list of rows and a close control. Rows are
+// copies of an inactive template row kept outside the list.
+MessagesDialogComponent& messagesDialog(rt::World& w, rt::GameObject& dialog) {
+  rt::GameObject& panel = image(w, "MessagesPanel", &dialog, {0, -20}, {760, 540}, rt::Sprite::panel("MessagesPanel", kPanel));
+  label(w, "MessagesTitle", &panel, {0, 230}, {600, 50}, "MESSAGES", 34.0f, kGold, true);
+  rt::GameObject& exit = button(w, "MessagesExitButton", &panel, {340, 230}, {56, 56}, "X", rt::Color::rgba8(200, 60, 60));
+
+  rt::GameObject& viewport = w.createObject("MessagesViewport", &panel);
+  viewport.setLocalPosition({0, -30, 0});
+  viewport.addComponent<rt::RectTransform>(rt::Vec2{720, 440});
+  viewport.addComponent<rt::Image>(rt::Sprite::rect("MessagesViewportArea", rt::Color::clear()));
+  viewport.addComponent<rt::Mask>();
+  auto& scroll = viewport.addComponent<rt::ScrollView>();
+  scroll.setHorizontal(false);
+  rt::GameObject& content = w.createObject("ContentInner", &viewport);
+  content.setLocalPosition({0, 220, 0});  // the top edge of the viewport
+  content.addComponent<rt::RectTransform>(rt::Vec2{720, 440});
+  scroll.setContent(content);
+
+  rt::GameObject& row = image(w, "MessageItem", &panel, {0, 0}, {700, 120}, rt::Sprite::panel("MessageRow", kBackground));
+  rt::GameObject& icon = image(w, "Icon", &row, {-290, 0}, {90, 90}, rt::Sprite{}, false);
+  rt::GameObject& description = label(w, "Description", &row, {-20, 18}, {420, 60}, "", 22.0f);
+  rt::GameObject& value = label(w, "Value", &row, {-20, -30}, {420, 36}, "", 24.0f, kGold, true);
+  rt::GameObject& collect = button(w, "CollectButton", &row, {260, 0}, {160, 60}, "COLLECT");
+  auto& item = row.addComponent<MessageDialogItemComponent>();
+  item.icons = {rt::Sprite::circle("MessageNotice", rt::Color::rgba8(70, 130, 220), "i"),
+                rt::Sprite::circle("MessageGift", rt::Color::rgba8(240, 176, 40), "$")};
+  item.icon = icon.id();
+  item.description = description.id();
+  item.value = value.id();
+  item.messageDialogItemCollectComponent = collect.id();
+  collect.addComponent<MessageDialogItemCollectComponent>().item = row.id();
+  row.setActive(false);
+
+  auto& c = dialog.addComponent<MessagesDialogComponent>();
+  c.messageTemplate = row.id();
+  c.contentInner = content.id();
+  c.panel = panel.id();
+  panel.setActive(false);
+  MessagesDialogComponent* dialogPtr = &c;
+  exit.getComponent<rt::Button>()->onClick.connect([dialogPtr] { dialogPtr->onExitClick(); }).release();
+  return c;
+}
+
 void buildLobby(rt::Scene& scene) {
   rt::World& w = scene.world();
   scene.createObject("MainCamera").addComponent<rt::Camera>();
@@ -91,18 +138,21 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& previous = button(w, "PreviousPageButton", &canvas, {-590, -10}, {70, 120}, "<");
   rt::GameObject& next = button(w, "NextPageButton", &canvas, {590, -10}, {70, 120}, ">");
 
-  rt::GameObject& badge = image(w, "MessageTextCircle", &canvas, {560, 235}, {56, 56},
+  rt::GameObject& inbox = button(w, "MessagesButton", &canvas, {480, 235}, {160, 56}, "INBOX", kGold, 24.0f);
+  rt::GameObject& badge = image(w, "MessageTextCircle", &canvas, {560, 258}, {44, 44},
                                 rt::Sprite::circle("MessageBadge", rt::Color::rgba8(220, 40, 60)), false);
-  label(w, "MessageNumberText", &badge, {0, 0}, {56, 56}, "0", 24.0f, kText, true);
+  label(w, "MessageNumberText", &badge, {0, 0}, {44, 44}, "0", 22.0f, kText, true);
   rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
                                     rt::Color::rgba8(66, 103, 178), 22.0f);
   rt::GameObject& shop = button(w, "ShopButton", &canvas, {470, -300}, {200, 60}, "SHOP");
 
-  rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);
-  messages.addComponent<rt::CanvasGroup>(1.0f, false, false);
   rt::GameObject& dim = image(w, "DialogBackgroundPanel", &canvas, {0, 0}, {1280, 720},
                               rt::Sprite::rect("DialogBackground", rt::Color::rgba8(0, 0, 0, 160)));
   dim.setActive(false);
+  // Drawn over the dimming layer; its input is gated on its own while the lobby's is off.
+  rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);
+  messages.addComponent<rt::CanvasGroup>(1.0f, false, false).setIgnoreParentGroups(true);
+  MessagesDialogComponent& inboxDialog = messagesDialog(w, messages);
 
   rt::GameObject& slotTemplate = slotTileTemplate(w, canvas);
   rt::GameObject& roulette = rouletteTemplate(w, canvas);
@@ -130,6 +180,8 @@ void buildLobby(rt::Scene& scene) {
   facebook.getComponent<rt::Button>()->onClick.connect([facebookPtr] { facebookPtr->FacebookLogin(true); }).release();
   facebookHelper.onLinked.connect([facebookButton] { facebookButton->setActive(false); }).release();
   shop.getComponent<rt::Button>()->onClick.connect([lobbyPtr] { lobbyPtr->setOnShowShopDialog(); }).release();
+  MessagesDialogComponent* inboxPtr = &inboxDialog;
+  inbox.getComponent<rt::Button>()->onClick.connect([inboxPtr] { inboxPtr->showDialog(); }).release();
   previous.getComponent<rt::Button>()->onClick.connect([pagerPtr] { pagerPtr->previousPage(); }).release();
   next.getComponent<rt::Button>()->onClick.connect([pagerPtr] { pagerPtr->nextPage(); }).release();
 }
