@@ -335,7 +335,63 @@ void playAndCompare(const Case& c, uint32_t seed) {
     EXPECT_GT(hitGames, 0);
 }
 
+// Rewrites the pay table so that symbol s pays from least[s] of a kind (0: never; -1: its pays
+// kept, as for the scatter) and rebuilds the engine's tables. Pays grow with the count.
+void paysFrom(CasinoFunc& e, const std::vector<int64_t>& least) {
+    const auto reels = static_cast<int64_t>(e.numberOfReels);
+    for (size_t s = 0; s < least.size(); ++s) {
+        if (least[s] < 0) continue;
+        for (int64_t n = 1; n <= reels; ++n) {
+            auto& cell = e.paytable[static_cast<size_t>(reels - n)][s];
+            cell = least[s] != 0 && n >= least[s] ? (n - least[s] + 1) * (static_cast<int64_t>(s) + 2) : 0;
+        }
+    }
+    e.initialise();
+}
+
 }  // namespace
+
+// The least paying count decides which lines the engine looks at past the first reel: games whose
+// symbols pay from two, three and four of a kind side by side, so that asking one reel too many
+// (or too few) of any of them shows, on the stop tables, on the screen masks (strips edited after
+// set-up), on both directions and on all ways.
+TEST(Differential, SymbolsPayingFromTwoThreeAndFourOfAKind) {
+    const auto flint = [](CasinoSettings& s) { s.pFlintSpray(true); };
+    // paylines: Wild, Scatter, Ace, King, Queen, Jack; allways: Wild, Scatter, Cherry, Plum, Bell.
+    const auto mixed = [](CasinoFunc& e) { paysFrom(e, {3, -1, 2, 3, 4, 2}); };
+    const auto wildFromTwo = [](CasinoFunc& e) { paysFrom(e, {2, -1, 4, 3, 4, 3}); };
+    const auto fromFour = [](CasinoFunc& e) { paysFrom(e, {4, -1, 4, 4, 4, 4}); };
+    const Case cases[] = {
+        {"paylines paying from 2, 3 and 4", "paylines", flint, mixed},
+        {"paylines, the wild paying from 2", "paylines", flint, wildFromTwo},
+        {"paylines paying from 4 only", "paylines", flint, fromFour},
+        {"paylines paying from 2, 3 and 4, wilds off", "paylines",
+         [](CasinoSettings& s) { s.pFlintSpray(true); s.pWildsOff(true); }, mixed},
+        {"paylines paying from 2, 3 and 4, strips edited after set-up", "paylines", flint,
+         [&](CasinoFunc& e) {
+             mixed(e);
+             std::swap(e.baseReels[1][2], e.baseReels[1][3]);
+             e.baseReels[2][5] = 0;  // Wild
+         }},
+        {"paylines paying from 2, 3 and 4, the wild from 2, strips edited", "paylines", flint,
+         [&](CasinoFunc& e) {
+             wildFromTwo(e);
+             e.baseReels[4].push_back(2);
+         }},
+        {"paylines paying from 2, 3 and 4 both ways", "paylines", flint,
+         [&](CasinoFunc& e) {
+             mixed(e);
+             e.sparkComets = true;
+         }},
+        {"all ways paying from 2, 3 and 4", "allways", [](CasinoSettings& s) { s.pFlintSpray(true); s.pAllLines(true); },
+         [](CasinoFunc& e) { paysFrom(e, {0, -1, 2, 3, 4}); }},
+        {"all ways paying from 4, the wild from 2", "allways",
+         [](CasinoSettings& s) { s.pFlintSpray(true); s.pAllLines(true); },
+         [](CasinoFunc& e) { paysFrom(e, {2, -1, 4, 4, 3}); }},
+    };
+    uint32_t seed = 23;
+    for (const Case& c : cases) playAndCompare(c, seed += 7919);
+}
 
 TEST(Differential, BaseGamesMatchAPlainEvaluation) {
     const auto flint = [](CasinoSettings& s) { s.pFlintSpray(true); };
