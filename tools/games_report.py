@@ -4,10 +4,13 @@
     python3 tools/games_report.py                      all titles, 100m games each, exact base game
     python3 tools/games_report.py --games 2m JadeCodex SunGaze      quick look, printed only
     python3 tools/games_report.py --check              also fail when a title misses its targets
+    python3 tools/games_report.py --pins-only          rewrite only the pinned figures (seconds)
 
 A full run (every title at the default number of games) rewrites the figures table of
 docs/GAMES.md between its two marker comments and leaves the rest of the page alone. A run over
 fewer games or a subset of titles prints the table and writes nothing unless --output is given.
+A full run also rewrites the pinned figures the title tests hold the engine to (PINS): every
+title's exact base-game return and a short seeded run's player return and hit frequency.
 """
 from __future__ import annotations
 
@@ -25,6 +28,11 @@ DEFAULT_GAMES = "100m"
 BET = 10  # coins: every controller starts at this bet, and slotsim plays it by default
 BEGIN = "<!-- figures:begin (tools/games_report.py) -->"
 END = "<!-- figures:end -->"
+# The pinned figures of tests/sim/TitleFigures_test.cpp: a seeded run on one thread plays the same
+# games on every machine, so the test can replay it and compare to the last digit.
+PINS = ROOT / "tests" / "fixtures" / "sim" / "title-figures.csv"
+PIN_GAMES = "2m"
+PIN_SEED = 20261226
 
 # SlotType.Name, sheet folder, evaluation: "lines" or "ways"; in SlotType.Name order.
 TITLES = [
@@ -199,6 +207,36 @@ def publish(doc: Path, body: str) -> None:
     doc.write_text("# Games\n\n" + block + "\n")
 
 
+def pinned_row(slotsim: Path, title: str, assets: Path) -> str:
+    """The title's exact base-game return and a seeded short run, as the title test plays them."""
+    cmd = [str(slotsim), "--game", title, "--generations", PIN_GAMES, "--seed", str(PIN_SEED), "--threads", "1",
+           "--bet", str(BET), "--no-progress-bar", "--exact"]
+    proc = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, ORVANTA_ASSETS=str(assets)))
+    if proc.returncode != 0:
+        raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode}):\n{proc.stderr[-2000:]}")
+    values = {}
+    for raw in proc.stdout.splitlines():
+        key, sep, value = raw.partition(":")
+        if sep and value.strip():
+            values[key.strip()] = value.split()[0]
+    keys = ("Exact Base Game RTP", "Player RTP", "Player Hit Frequency")
+    missing = [k for k in keys if k not in values]
+    if missing:
+        raise RuntimeError(f"{title}: slotsim printed no {', '.join(missing)}")
+    return ",".join([title, PIN_GAMES, str(PIN_SEED)] + [values[k] for k in keys])
+
+
+def write_pins(slotsim: Path, assets: Path, target: Path = PINS) -> None:
+    rows = [pinned_row(slotsim, title, assets) for title, _, _ in TITLES]
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_text(
+        "# Pinned figures of the eighteen titles, written with docs/GAMES.md by tools/games_report.py.\n"
+        "# Per title: slotsim --game TITLE --generations GAMES --seed SEED --threads 1 --bet 10 --exact,\n"
+        "# its exact base-game return (to totalBet), player return and player hit frequency (ratios).\n"
+        "title,games,seed,exact base game rtp,player rtp,player hit frequency\n" + "\n".join(rows) + "\n")
+    print(f"[games] wrote {target}", file=sys.stderr)
+
+
 def main(argv: list[str]) -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("titles", nargs="*", help="SlotType names to run (default: all eighteen)")
@@ -212,6 +250,8 @@ def main(argv: list[str]) -> int:
     ap.add_argument("--output", type=Path, help="page to write (default: docs/GAMES.md on a full run only)")
     ap.add_argument("--check", action="store_true", help="exit 1 when a title misses its targets")
     ap.add_argument("--raw", action="store_true", help="also print slotsim's own output")
+    ap.add_argument("--pins-only", action="store_true",
+                    help=f"only rewrite the pinned figures of the title tests ({PINS.relative_to(ROOT)})")
     args = ap.parse_args(argv)
 
     known = {t[0]: t for t in TITLES}
@@ -228,6 +268,10 @@ def main(argv: list[str]) -> int:
     if not slotsim.exists():
         print(f"slotsim not found at {slotsim}; build it first (./dev build)", file=sys.stderr)
         return 2
+
+    if args.pins_only:
+        write_pins(slotsim, args.assets)
+        return 0
 
     chosen = [known[t] for t in args.titles] if args.titles else TITLES
     full = not args.titles and count_games(args.games) >= count_games(DEFAULT_GAMES)
@@ -254,6 +298,8 @@ def main(argv: list[str]) -> int:
     if target is not None:
         publish(target, body)
         print(f"[games] wrote {target}", file=sys.stderr)
+    if full and args.output is None:
+        write_pins(slotsim, args.assets)
     bad = [f for f in figs if f.problems]
     for f in bad:
         print(f"[games] {f.title}: " + "; ".join(f.problems), file=sys.stderr)
