@@ -6,6 +6,7 @@
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/records/TextNumbers.hpp"
 #include "platform/RewardedVideo.hpp"
+#include "play/CountUp.hpp"
 #include "play/IsClickedComponent.hpp"
 #include "play/LevelUpDialogComponent.hpp"
 #include "play/LevelUpDialogMainComponent.hpp"
@@ -148,12 +149,11 @@ void CasinoLevelMain::setExp(std::int64_t before, std::int64_t current, std::int
 
 // ---- balance ------------------------------------------------------------------------------
 
-std::int64_t CasinoLevelMain::lerp_long(std::int64_t a, std::int64_t b, float f) {
-  return a + static_cast<std::int64_t>(static_cast<float>(b - a) * f);
-}
+// Both in integers (CountUp::between): a float of the amounts would round them to 24 bits.
+std::int64_t CasinoLevelMain::lerp_long(std::int64_t a, std::int64_t b, float f) { return CountUp::between(a, b, f); }
 
 std::int64_t CasinoLevelMain::longLerp(std::int64_t p1, std::int64_t p2, float fraction) {
-  return static_cast<std::int64_t>(static_cast<float>(p2 - p1) * fraction + static_cast<float>(p1));
+  return CountUp::between(p1, p2, fraction);
 }
 
 void CasinoLevelMain::startCountTo(std::int64_t score, std::int64_t target, bool isFromSpin) {

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "format/NumberFormat.hpp"
+#include "play/CountUp.hpp"
 #include "rt/World.hpp"
 #include "state/UserPrefs.hpp"
 
-std::int64_t WinCountUp::lerp_long(std::int64_t a, std::int64_t b, float f) {
-  return a + static_cast<std::int64_t>(static_cast<float>(b - a) * f);
-}
+std::int64_t WinCountUp::lerp_long(std::int64_t a, std::int64_t b, float f) { return CountUp::between(a, b, f); }
 
 void WinCountUp::setMoney(std::int64_t money) {
   if (auto* text = moneyObject.get()) text->setText(NumberFormat::zeroGroupedRank(money, UserPrefs::Rank.get()));

@@ -1,7 +1,6 @@
 // The count-up shared by the big-win dialogs: the amount on moneyObject runs from one value to
 // another over moneyCountDuration seconds, one step per frame, and ends exactly on the larger
-// value. Interpolation is in 32-bit floating point (lerp_long), so very large amounts move with
-// that precision until the exact final value.
+// value. The amounts on the way are exact whole coins (lerp_long, CountUp::between) at any size.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,7 @@ class WinCountUp : public rt::Component {
   SceneRef<rt::Text> moneyObject;
   float moneyCountDuration = 4.5f;
 
-  // a + (b - a) * f in 32-bit floating point, truncated toward zero.
+  // a + (b - a) * f in integers, truncated toward a (CountUp::between).
   static std::int64_t lerp_long(std::int64_t a, std::int64_t b, float f);
   // "{0:0,0}.{1}" with the persisted Rank text.
   void setMoney(std::int64_t money);

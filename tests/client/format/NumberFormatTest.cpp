@@ -59,3 +59,54 @@ TEST(NumberFormat, UnknownPatternIsAnError) {
   EXPECT_THROW(NumberFormat::format("{0:N0}", std::int64_t{1}), std::invalid_argument);
   EXPECT_THROW(NumberFormat::format("F3", 1.0), std::invalid_argument);
 }
+
+// Amounts near 2^31, 2^53 and the top of int64 keep every digit; a double beyond the 64-bit range
+// (an amount read from decimal text too large for it) is written as the nearest 64-bit amount.
+TEST(NumberFormat, HugeAmountsKeepTheirDigitsAndClampAtTheTop) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kBottom = std::numeric_limits<std::int64_t>::min();
+  struct Whole {
+    std::int64_t value;
+    const char* n0;
+    const char* zeroGroupedRank;
+  };
+  const Whole wholes[] = {
+      {2147483647, "2,147,483,647", "2,147,483,647.R"},
+      {2147483648, "2,147,483,648", "2,147,483,648.R"},
+      {4294967296, "4,294,967,296", "4,294,967,296.R"},
+      {9007199254740992, "9,007,199,254,740,992", "9,007,199,254,740,992.R"},
+      {9007199254740993, "9,007,199,254,740,993", "9,007,199,254,740,993.R"},
+      {kTop - 1, "9,223,372,036,854,775,806", "9,223,372,036,854,775,806.R"},
+      {kTop, "9,223,372,036,854,775,807", "9,223,372,036,854,775,807.R"},
+      {-2147483649, "-2,147,483,649", "-2,147,483,649.R"},
+  };
+  for (const auto& w : wholes) {
+    EXPECT_EQ(NumberFormat::n0(w.value), w.n0);
+    EXPECT_EQ(NumberFormat::zeroGrouped(w.value), w.n0);
+    EXPECT_EQ(NumberFormat::format("{0:n0}.{1}", w.value, "R"), w.zeroGroupedRank);
+    EXPECT_EQ(NumberFormat::zeroGroupedRank(w.value, "R"), w.zeroGroupedRank);
+  }
+  struct Real {
+    double value;
+    const char* n0;
+  };
+  const Real reals[] = {
+      {2147483648.0, "2,147,483,648"},
+      {9007199254740992.0, "9,007,199,254,740,992"},
+      {9223372036854774784.0, "9,223,372,036,854,774,784"},  // the largest double below 2^63
+      {9223372036854775808.0, "9,223,372,036,854,775,807"},  // 2^63: one past the top
+      {1e19, "9,223,372,036,854,775,807"},
+      {1e30, "9,223,372,036,854,775,807"},
+      {std::numeric_limits<double>::max(), "9,223,372,036,854,775,807"},
+      {-9223372036854775808.0, "-9,223,372,036,854,775,808"},
+      {-1e30, "-9,223,372,036,854,775,808"},
+      {std::numeric_limits<double>::infinity(), "0"},  // not a number of coins
+      {std::numeric_limits<double>::quiet_NaN(), "0"},
+  };
+  for (const auto& r : reals) {
+    EXPECT_EQ(NumberFormat::format("{0:n0}", r.value), r.n0) << r.value;
+    EXPECT_EQ(NumberFormat::format("{0:0,0}.{1}", r.value, "R"), std::string(r.n0 == std::string("0") ? "00" : r.n0) + ".R")
+        << r.value;
+  }
+  EXPECT_EQ(NumberFormat::n0(kBottom), "-9,223,372,036,854,775,808");
+}
