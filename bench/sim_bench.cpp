@@ -32,7 +32,7 @@ SlotFunc::CasinoSettings titleSettings(const char* name, const char* generations
 
 const char* const kTitles[] = {"JadeCodex", "OmnipathFruits"};
 
-// The engine alone: count, charge, spin, as the specified loop does.
+// The engine alone: count, charge, spin, as the engine's simulation loop does.
 void BM_EngineLoop(benchmark::State& state) {
     SlotFunc::CasinoFunc e(1);
     orv::sim::quietSetup(e, titleSettings(kTitles[state.range(0)], "0"));

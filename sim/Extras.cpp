@@ -1,5 +1,5 @@
-// The lines after the specified report. Their texts are the simulator's own; the specified lines
-// before them are never changed.
+// The lines after the engine's console report. Their texts are the simulator's own; the engine's
+// lines before them are never changed.
 #include <cmath>
 #include <ostream>
 

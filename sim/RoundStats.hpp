@@ -1,6 +1,6 @@
 #pragma once
-// Figures of paid rounds: a paid game together with every free game it starts. The specified
-// report counts every engine step as a game and charges `totalBet` for each; these figures charge
+// Figures of paid rounds: a paid game together with every free game it starts. The engine's
+// console report counts every engine step as a game and charges `totalBet` for each; these figures charge
 // the player's bet in coins once per paid game, which is what a player is actually debited.
 //
 // Plain data on purpose: a stream's RoundStats is merged exactly (integers only, __int128 for the

@@ -62,7 +62,7 @@ struct StreamPlan {
     int64_t localAt(int64_t k) const { return streamGames(k * step, stream, allStreams); }
 };
 
-// The specified loop on one engine, with paid rounds booked beside it, played in pieces: a piece
+// The engine's simulation loop on one engine, with paid rounds booked beside it, played in pieces: a piece
 // ends at a progress line, so that the workers can take the streams' pieces in any order.
 class StreamPlayer {
 public:
@@ -102,7 +102,7 @@ public:
         if (!open_) return;
         auto& st = e_.getStatistics();
         if (e_.getNumberOfFreeGames() > 0) {
-            // Finish the open series without touching the specified statistics.
+            // Finish the open series without touching the engine's statistics.
             const SlotFunc::models::EngineStatistics saved = st;
             for (int64_t g = 0; g < kMaxTailGames && e_.getNumberOfFreeGames() > 0; ++g) spin();
             const int64_t won = st.wonMoney - roundWon_;

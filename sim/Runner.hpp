@@ -1,12 +1,12 @@
 #pragma once
-// The simulator's run: SetupGame(settings, true) prints the set-up and the specified report as
-// always, while the games themselves are played by this runner on several engines at once.
+// The simulator's run: SetupGame(settings, true) prints the set-up and the engine's console report
+// as always, while the games themselves are played by this runner on several engines at once.
 //
 // The games are cut into streams (Seeds.hpp): this process plays streams [firstStream,
 // firstStream + localStreams) of `streams`, one engine per stream, on `threads` workers that each
 // take the next stream not yet played (so the streams' results never depend on which worker
 // played them). Every engine is set up from the same sheets with the same seed (the strip tools
-// draw from it), then gets its stream's seeds. Each stream plays the specified loop (count the game, charge totalBet,
+// draw from it), then gets its stream's seeds. Each stream plays the engine's simulation loop (count the game, charge totalBet,
 // spinButtonClick(false)) and books paid rounds beside it; the progress table is printed as if
 // the games of all streams had been played one after the other, game i on stream i mod streams,
 // so it does not depend on thread timing. A Combiner joins processes (MPI); the default joins
@@ -60,12 +60,12 @@ struct RunResult {
     int64_t totalBet = 1;
 };
 
-// Runs the simulation: set-up messages and the specified report go to
+// Runs the simulation: set-up messages and the engine's console report go to
 // SlotFunc::simulation::out() (on the printing process only). Throws SlotFunc::SetupError.
 RunResult run(const RunOptions& options, Combiner& combiner);
 RunResult run(const RunOptions& options);
 
-// The lines printed after the specified report: paid-round figures, the win distribution and,
+// The lines printed after the engine's console report: paid-round figures, the win distribution and,
 // with --exact, the exact base-game return beside its Monte-Carlo figure.
 void printExtras(std::ostream& out, const RunResult& result, uint32_t seed);
 

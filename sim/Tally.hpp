@@ -1,6 +1,6 @@
 #pragma once
-// Everything a run adds up, in one flat form that merges exactly: the engine's statistics (the
-// specified report), the outcome sums behind its means and deviations, and the paid-round figures.
+// Everything a run adds up, in one flat form that merges exactly: the engine's statistics (its
+// console report), the outcome sums behind its means and deviations, and the paid-round figures.
 // Threads merge their tallies in stream order; MPI ranks reduce the two vectors (sums with a
 // 128-bit sum, maxima with max). pack/unpack are inverse for the figures the reports print.
 #include <cstddef>
