@@ -156,6 +156,9 @@ int runClient(const ClientOptions& options) {
 #endif
 
   registerClientScenes(engine.scenes());
+  // Each scene as it loads: what a run driven from outside (a window test) waits on.
+  const rt::Connection sceneLines = engine.scenes().sceneLoaded.connect(
+      [&transcript](rt::Scene& scene, rt::LoadSceneMode) { transcript.line("scene loaded: " + scene.name()); });
   std::string modules;
   for (const std::string& lib : clientSceneLibraries()) modules += (modules.empty() ? "" : ", ") + lib;
   transcript.line("Orvanta Casino Slots client " + std::to_string(GlobalDataHandler::CurrentVersion) + ": server " +
@@ -192,6 +195,8 @@ int runClient(const ClientOptions& options) {
   for (std::int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
     engine.step();
     now = engine.world().unscaledTime();
+    if (options.reportFrames > 0 && (frame + 1) % options.reportFrames == 0)
+      transcript.line("frame " + std::to_string(frame + 1));
     if (engine.quitRequested()) {
       transcript.line("window closed");
       break;

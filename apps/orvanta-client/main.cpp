@@ -10,6 +10,8 @@
 //   --bet-steps N    raise the bet N steps with its plus button before the first spin
 //   --finish-series  after the spins, play on while a free-spin series runs
 //   --stay-in-slot   end the scripted run in the slot screen (as if the app were closed there)
+//   --report-frames N  a transcript line "frame <count>" every N frames, the clock a test that
+//                    drives the window waits on (the transcript always names each scene loaded)
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 100));
   app.add_flag("--finish-series", options.finishSeries, "after the spins, play on while a free-spin series runs");
   app.add_flag("--stay-in-slot", options.stayInSlot, "end the scripted run in the slot screen");
+  app.add_option("--report-frames", options.reportFrames, "write \"frame <count>\" to the transcript every N frames")
+      ->check(CLI::Range(1LL, 1000000LL));
   CLI11_PARSE(app, argc, argv);
   return runClient(options);
 }

@@ -56,6 +56,7 @@ void LoginHelper::SettingsResponseCallback(const SettingsResponse& response) {
   } else {
     scenekit::setInteractable(groupOf(world(), loginCanvas), true);
     setActive(world(), dialog, false);
+    rt::log("login: sign-in open");
   }
 }
 

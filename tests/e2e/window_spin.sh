@@ -2,7 +2,9 @@
 # End to end in a real window: the real orvanta-server on a loopback port with a fresh database,
 # and the real client in an X window of a private Xvfb, driven only through the X server the way
 # a player would: a click on the login button, a click on the first lobby tile, the space key in
-# the slot. Screenshots of the window tell that the reels moved and stopped.
+# the slot. Screenshots of the window tell that the reels moved and stopped. The steps wait on what
+# the client reports in its transcript (the scenes it loaded, the sign-in opening, its frame
+# count), never on a fixed time, so a busy machine only makes the run slower.
 # Usage: window_spin.sh SERVER CLIENT ASSETS. Exit 77 (skipped) when Xvfb or the X tools are absent.
 set -euo pipefail
 SERVER="$1"; CLIENT="$2"; ASSETS="$3"
@@ -40,7 +42,7 @@ export DISPLAY=":$(head -n 1 "$WORK/display")"
 start_server
 
 ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-  "$CLIENT" --data "$WORK/client" >"$WORK/client.txt" 2>&1 &
+  "$CLIENT" --data "$WORK/client" --report-frames 5 >"$WORK/client.txt" 2>&1 &
 CLIENT_PID=$!
 PIDS+=($CLIENT_PID)
 
@@ -52,6 +54,29 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$WINDOW" ] || fail "no client window appeared"
+
+# Waits up to $2 seconds for a transcript line containing $1.
+wait_line() {
+  local limit=$(( $2 * 20 ))
+  for _ in $(seq 1 "$limit"); do
+    grep -qF -- "$1" "$WORK/client.txt" && return 0
+    kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+    sleep 0.05
+  done
+  fail "the client did not report \"$1\" within $2 s"
+}
+# The client's frame count as it last reported it (every 5 frames).
+frame_now() { grep -o '] frame [0-9]*$' "$WORK/client.txt" | tail -n 1 | grep -o '[0-9]*$' || echo 0; }
+# Waits until the client has drawn $1 more frames (a minute at most).
+wait_frames() {
+  local target=$(( $(frame_now) + $1 ))
+  for _ in $(seq 1 1200); do
+    [ "$(frame_now)" -ge "$target" ] && return 0
+    kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+    sleep 0.05
+  done
+  fail "the client did not draw $1 frames within a minute"
+}
 
 # Positions are window pixels of the 1280 x 720 design screen.
 shot() { import -window "$WINDOW" "$WORK/$1.png"; }
@@ -84,24 +109,28 @@ RED="206 90 81"     # the spin button while the reels turn (its stop picture)
 
 # The splash takes its 3 s, then the login screen with "PLAY AS GUEST" in the middle.
 wait_for 20 login 460 340 $GOLD || fail "the login screen did not appear"
-sleep 0.5  # the server's settings open the login controls
+wait_line "login: sign-in open" 20  # the server's settings open the login controls
+wait_frames 2
 xdotool mousemove --window "$WINDOW" 640 340 click 1
 
 # The lobby: the first tile (a fresh account is level 1; the first game is open from level 1)
 # shows its picture around (250, 260); the lock overlay would darken it.
 wait_for 20 lobby 250 260 60 40 90 || fail "the lobby did not show the first game's tile"
-sleep 0.3
+wait_line "scene loaded: CasinoLobby" 20
+wait_frames 20  # the slot list settles on its first page
 xdotool mousemove --window "$WINDOW" 250 370 click 1
 
 # The slot screen is up when the spin button shows its idle picture.
 wait_for 20 slot 1185 625 $GOLD || fail "the slot screen did not open (no idle spin button)"
-sleep 1.0
+wait_line "scene loaded: SlotUI" 20
+wait_line "scene loaded: CasinoLobbyLevel" 20
+wait_frames 60  # the slot screen's opening animations are over
 shot before
 xdotool key --window "$WINDOW" space
 
 moved=0; spinning=0
 for i in $(seq 1 12); do
-  sleep 0.25
+  wait_frames 15
   shot "during-$i"
   if near "during-$i" 1185 625 $RED; then spinning=1; fi
   if [ "$(reel_difference before "during-$i")" -gt 20000 ]; then moved=1; fi

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# run-fuzzer.sh FUZZER CORPUS_DIR FIXTURES_DIR SECONDS
-# Seeds a scratch corpus from the fixture sheets (the fixtures themselves are never written) and runs
-# the fuzzer for SECONDS; any crash, sanitizer report or leak fails the test.
+# run-fuzzer.sh FUZZER SCRATCH_DIR CORPUS_DIR RUNS [SECONDS]
+# Runs the fuzzer with a fixed seed over the corpus kept in the repository (CORPUS_DIR, never
+# written) for RUNS inputs (at most SECONDS, 60 by default), so a run explores the same inputs on
+# every machine. New inputs go to SCRATCH_DIR, emptied first; a crash, sanitizer report or leak
+# fails the test and leaves the input in SCRATCH_DIR/artifacts, replayed with
+#   FUZZER SCRATCH_DIR/artifacts/crash-...
+# (keep it in CORPUS_DIR once fixed, so every later run plays it).
 set -euo pipefail
-fuzzer="$1"; corpus="$2"; fixtures="$3"; seconds="$4"
-mkdir -p "$corpus"
-if [ -z "$(ls -A "$corpus")" ]; then
-  n=0
-  for f in "$fixtures"/*/*.csv; do cp "$f" "$corpus/seed$n"; n=$((n + 1)); done
-  for d in "$fixtures"/*/; do
-    # One seed per game: its six sheets joined by form feeds, in the order fuzz_setup splits them.
-    out="$corpus/game$n"; n=$((n + 1)); : > "$out"
-    for s in Summary Symbols Paytable Lines BaseReels FreeSpinsReels; do cat "$d$s.csv" >> "$out"; printf '\f' >> "$out"; done
+fuzzer="$1"; scratch="$2"; corpus="$3"; runs="$4"; seconds="${5:-60}"
+seed="${ORVANTA_FUZZ_SEED:-1}"
+rm -rf "$scratch"
+mkdir -p "$scratch/new" "$scratch/artifacts"
+status=0
+"$fuzzer" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$scratch/artifacts/" "$scratch/new" "$corpus" || status=$?
+if [ "$status" -ne 0 ]; then
+  for f in "$scratch"/artifacts/*; do
+    [ -e "$f" ] && echo "replay with: $fuzzer $f"
   done
 fi
-exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+exit "$status"
