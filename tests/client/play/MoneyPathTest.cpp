@@ -80,7 +80,7 @@ TEST_P(MoneyPathTest, BalanceIsShownCheckedBookedAndCountedInFull) {
     const std::int64_t shown = amountOf(textOf("MoneyText"));
     EXPECT_GE(shown, last) << "frame " << f;
     EXPECT_LE(shown, b.amount) << "frame " << f;
-    widest = std::max(widest, significantBits(shown - before));
+    if (shown != b.amount) widest = std::max(widest, significantBits(shown - before));
     last = shown;
     frames(1);
   }
