@@ -113,6 +113,14 @@ double value(const std::string& report, const std::string& key) {
     return std::stod(report.substr(at + key.size() + 3));
 }
 
+// A cell of the docs row by its column title; "" (and a failure naming the column) when absent.
+std::string cell(const std::map<std::string, std::string>& row, const std::string& column) {
+    const auto at = row.find(column);
+    if (at != row.end()) return at->second;
+    ADD_FAILURE() << "docs/GAMES.md's figures table has no column \"" << column << "\"";
+    return {};
+}
+
 class TitleFigures : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TitleFigures, MatchThePinnedAndPublishedFigures) {
@@ -138,11 +146,11 @@ TEST_P(TitleFigures, MatchThePinnedAndPublishedFigures) {
     const auto docs = readDocsTable();
     ASSERT_TRUE(docs.count(title)) << title << " is not in the figures table of docs/GAMES.md" << kRetune;
     const auto& row = docs.at(title);
-    const auto printedExact = numbersOf(row.at("Exact base game"));
+    const auto printedExact = numbersOf(cell(row, "Exact base game"));
     ASSERT_FALSE(printedExact.empty());
     EXPECT_NEAR(pin.exact * 10, printedExact[0], 0.0005 + 1e-9)
         << title << ": docs/GAMES.md shows another exact base-game return" << kRetune;
-    const auto longRun = numbersOf(row.at("Player return (95% interval)"));
+    const auto longRun = numbersOf(cell(row, "Player return (95% interval)"));
     ASSERT_EQ(longRun.size(), 3u);
     const double longHalf = (longRun[2] - longRun[1]) / 2;
     const auto ci = report.find("\nPlayer RTP 95% CI:\t");
@@ -153,7 +161,7 @@ TEST_P(TitleFigures, MatchThePinnedAndPublishedFigures) {
     // 2.5 half-widths of 95% are about 5 standard errors of the difference.
     EXPECT_NEAR(pin.rtp * 100, longRun[0], 2.5 * std::hypot(shortHalf, longHalf))
         << title << ": the seeded run's player return is far from docs/GAMES.md" << kRetune;
-    const auto longHit = numbersOf(row.at("Hit frequency"));
+    const auto longHit = numbersOf(cell(row, "Hit frequency"));
     ASSERT_FALSE(longHit.empty());
     const double hitError = 100 * std::sqrt(pin.hit * (1 - pin.hit) / paid);
     EXPECT_NEAR(pin.hit * 100, longHit[0], 5 * hitError + 0.005)
