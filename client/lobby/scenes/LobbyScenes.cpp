@@ -5,9 +5,13 @@
 #include "flow/FacebookHelper.hpp"
 #include "flow/SceneKit.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
+<<<<<<< HEAD
 #include "lobby/MessageDialogItemCollectComponent.hpp"
 #include "lobby/MessageDialogItemComponent.hpp"
 #include "lobby/MessagesDialogComponent.hpp"
+=======
+#include "lobby/SettingsDialogComponent.hpp"
+>>>>>>> b5f8f2422bc1a8b046898e77b6b6528f3a376f7e
 #include "lobby/SlotPictures.hpp"
 #include "lobby/SlotsPanelSingleComponent.hpp"
 #include "rt/Scene.hpp"
@@ -145,6 +149,8 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
                                     rt::Color::rgba8(66, 103, 178), 22.0f);
   rt::GameObject& shop = button(w, "ShopButton", &canvas, {470, -300}, {200, 60}, "SHOP");
+  rt::GameObject& settingsButton = button(w, "LobbySettingsButton", &canvas, {-470, -300}, {200, 60}, "SETTINGS",
+                                          rt::Color::rgba8(70, 50, 120));
 
   rt::GameObject& dim = image(w, "DialogBackgroundPanel", &canvas, {0, 0}, {1280, 720},
                               rt::Sprite::rect("DialogBackground", rt::Color::rgba8(0, 0, 0, 160)));
@@ -153,6 +159,14 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);
   messages.addComponent<rt::CanvasGroup>(1.0f, false, false).setIgnoreParentGroups(true);
   MessagesDialogComponent& inboxDialog = messagesDialog(w, messages);
+
+  rt::GameObject& settingsDialog = buildLobbySettingsDialog(canvas);
+  const rt::ObjectId settingsId = settingsDialog.id();
+  settingsButton.getComponent<rt::Button>()
+      ->onClick.connect([&w, settingsId] {
+        if (rt::GameObject* o = w.get(settingsId)) o->getComponent<SettingsDialogComponent>()->showSettingsDialog();
+      })
+      .release();
 
   rt::GameObject& slotTemplate = slotTileTemplate(w, canvas);
   rt::GameObject& roulette = rouletteTemplate(w, canvas);
