@@ -12,6 +12,8 @@
 #include "server/Database.hpp"
 #include "server/HttpServer.hpp"
 #include "server/PlayerStore.hpp"
+#include "server/SpinBooking.hpp"
+#include "server/SpinReplay.hpp"
 #include "server/WinBounds.hpp"
 
 #include <cstdint>
@@ -27,6 +29,9 @@ struct ServerConfig {
     std::int32_t clientVersion = 60;
     std::int64_t startingBalance = 100000;
     KeyMaterial keys = KeyMaterial::fromBuildSettings();
+    // The titles' engines for replaying spins; loaded from assetsRoot when not given (tests share
+    // one set between servers).
+    std::shared_ptr<const SpinReplay> replay;
 };
 
 class GameServer {
@@ -44,6 +49,8 @@ public:
     const WinBounds& bounds() const { return bounds_; }
     Database& database() { return db_; }
     PlayerStore& store() { return store_; }
+    // The hook for effects booked with every spin (see SpinBooking).
+    void addSpinEffect(SpinEffect effect) { booking_.addEffect(std::move(effect)); }
 
 private:
     struct Request;
@@ -62,6 +69,8 @@ private:
     Database db_;
     PlayerStore store_;
     WinBounds bounds_;
+    std::shared_ptr<const SpinReplay> replay_;
+    SpinBooking booking_;
 };
 
 }  // namespace orvanta::server
