@@ -14,6 +14,8 @@
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
 #include "server/PlayerStore.hpp"
+#include "server/SpinBooking.hpp"
+#include "server/SpinReplay.hpp"
 #include "server/WinBounds.hpp"
 
 #include <cstdint>
@@ -29,6 +31,9 @@ struct ServerConfig {
     std::int32_t clientVersion = 60;
     std::int64_t startingBalance = 100000;
     KeyMaterial keys = KeyMaterial::fromBuildSettings();
+    // The titles' engines for replaying spins; loaded from assetsRoot when not given (tests share
+    // one set between servers).
+    std::shared_ptr<const SpinReplay> replay;
 };
 
 class GameServer {
@@ -47,6 +52,8 @@ public:
     Database& database() { return db_; }
     PlayerStore& store() { return store_; }
     Inbox& inbox() { return inbox_; }
+    // The hook for effects booked with every spin (see SpinBooking).
+    void addSpinEffect(SpinEffect effect) { booking_.addEffect(std::move(effect)); }
 
 private:
     struct Request;
@@ -68,6 +75,8 @@ private:
     PlayerStore store_;
     Inbox inbox_;
     WinBounds bounds_;
+    std::shared_ptr<const SpinReplay> replay_;
+    SpinBooking booking_;
 };
 
 }  // namespace orvanta::server

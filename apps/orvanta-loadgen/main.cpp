@@ -5,7 +5,11 @@
 #include "net/records/Requests.hpp"
 #include "net/records/Responses.hpp"
 #include "server/AuthKey.hpp"
+#include "server/ClientPlay.hpp"
 #include "server/HttpClient.hpp"
+#include "server/Titles.hpp"
+#include "SlotFunc/Sheet.hpp"
+#include "orvanta/BuildSettings.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +34,7 @@ struct Options {
     int slot = 1;
     std::int64_t bet = 10;
     std::string devicePrefix = "loadgen";
+    std::string assets;
 };
 
 struct ClientResult {
@@ -56,15 +61,19 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
             return;
         }
         std::int64_t balance = std::stoll(signedIn.data.totalMoney);
-        SpinRequest spin;
-        spin.user_id = signedIn.data.user_id;
-        spin.slot_id = o.slot;
-        spin.bet = o.bet;
-        spin.extras_data = "[[12,13,14],[3,4,5],[40,41,0],[7,8,9],[22,23,24]]";
+        // Honest reports: the title played by the client's engine, seeded per device.
+        const Title* title = findTitle(o.slot);
+        if (!title || !title->isSlot()) {
+            out.error = "slot " + std::to_string(o.slot) + " is not a slot title";
+            return;
+        }
+        ClientPlay client(*title, o.assets, static_cast<std::uint32_t>(index) + 1);
         out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
         while (!go) std::this_thread::yield();
         for (int i = 0; i < o.spins; ++i) {
-            spin.win = (i % 4 == 0) ? 2 * o.bet : 0;
+            const bool freeGame = client.freeGamesLeft() > 0;
+            SpinRequest spin = client.next(o.bet);
+            spin.user_id = signedIn.data.user_id;
             const std::string body = toJson(spin);
             const auto start = Clock::now();
             auto r = http.post("/api/slots/spin", body, headers);
@@ -76,11 +85,13 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
                 return;
             }
             if (s.status != "200") {
+                // An honest report refused: the server and this client no longer agree.
                 ++out.refused;
-                continue;
+                out.error = "honest spin refused with status " + s.status;
+                return;
             }
             ++out.booked;
-            balance += spin.win - o.bet;
+            balance += spin.win - (freeGame ? 0 : spin.bet);
             if (std::stoll(s.data.spin.userData.money) != balance) out.balanceOk = false;
             for (const auto& add : s.data.spin.userData.money_to_add) balance += add.coins;
             if (balance < o.bet) break;
@@ -111,7 +122,10 @@ int main(int argc, char** argv) {
     app.add_option("--slot", o.slot, "Slot id to spin")->capture_default_str();
     app.add_option("--bet", o.bet, "Bet per spin in coins")->check(CLI::PositiveNumber)->capture_default_str();
     app.add_option("--device-prefix", o.devicePrefix, "Device ids are <prefix>-<n>")->capture_default_str();
+    app.add_option("--assets", o.assets, "Assets folder holding GameSettings/ (default: as the server finds it)");
     CLI11_PARSE(app, argc, argv);
+    if (o.assets.empty()) o.assets = SlotFunc::findAssetsRoot();
+    if (o.assets.empty()) o.assets = orvanta::build::kAssetsDir;
 
     std::vector<ClientResult> results(static_cast<std::size_t>(o.clients));
     std::vector<std::thread> threads;

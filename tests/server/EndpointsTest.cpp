@@ -60,7 +60,7 @@ TEST(Endpoints, MethodsAndPaths) {
 }
 
 TEST(Endpoints, BodiesAreBoundedAndParsedStrictly) {
-    RunningServer server(uniformBounds(), 4096);
+    RunningServer server(4096);
     Player p(server.port(), "dev-bodies");
     p.signIn();
     const std::string uid = std::to_string(p.userId);
@@ -139,11 +139,12 @@ TEST(Endpoints, SettingsAndSlotList) {
                                             "17", "18", "19", "20", "23"};
     EXPECT_EQ(ids, expected);
 
-    // A title without a bound (its sheets did not load) is listed as coming soon.
-    WinBounds partial = uniformBounds();
-    partial = WinBounds{};
-    partial.setFactor(1, 100);
-    RunningServer limited(partial);
+    // A title whose sheets did not load cannot be replayed and is listed as coming soon.
+    TempDir assets;
+    fs::create_directories(assets.path / "GameSettings");
+    fs::create_directory_symlink(fs::path(ORVANTA_TEST_ASSETS_DIR) / "GameSettings" / "JadeCSV",
+                                 assets.path / "GameSettings" / "JadeCSV");
+    RunningServer limited(64 * 1024, 4, SpinReplay::load(assets.path.string()));
     Player q(limited.port(), "dev-list");
     for (const auto& s : q.call<SlotListResponse>("slots/available", "").data.slots)
         EXPECT_EQ(s.comming_soon, (s.id == "1" || s.id == "23") ? "0" : "1") << s.id;
@@ -201,15 +202,18 @@ TEST(Endpoints, HostileTextsAreStoredAndReturnedVerbatim) {
     auto login = p.signIn(req);
     EXPECT_EQ(login.data.fb_id, nasty + "fb");
 
-    SpinRequest s = p.paid(1, 10, 0);
-    s.extras_data = nasty + "\n[[1]]";
+    // A window that is not a window is refused; the special data of an ordinary spin is kept as sent.
+    SpinRequest s = p.honest(3, 10);
+    SpinRequest bad = s;
+    bad.extras_data = nasty + "\n[[1]]";
+    EXPECT_EQ(p.spin(bad).status, "400");
     s.free_spins_data = nasty + "'free";
     auto spin = p.spin(s);
     EXPECT_EQ(spin.status, "200");
     EXPECT_EQ(spin.data.spin.userData.phone_id, nasty);
     EXPECT_EQ(spin.data.spin.userData.fb_id, nasty + "fb");
-    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 1}));
-    EXPECT_EQ(slot.data.slot.extras_data, nasty + "\n[[1]]");
+    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 3}));
+    EXPECT_EQ(slot.data.slot.extras_data, s.extras_data);
     EXPECT_EQ(slot.data.slot.free_spins_data, nasty + "'free");
 
     // The texts the replies do not carry are in the database exactly as sent.

@@ -18,40 +18,35 @@ struct Tally {
     std::string failure;
 };
 
+// Honest play of a few titles at bets of the list, now and then a forged report, checking every
+// reply against the player's own tally.
 void play(std::uint16_t port, int index, int spins, Tally& tally) {
     Player p(port, "money-" + std::to_string(index));
     tally.expected = std::stoll(p.signIn().data.totalMoney);
     tally.userId = p.userId;
     std::mt19937 rng(static_cast<std::uint32_t>(index));
     const std::int64_t bets[] = {10, 20, 50, 100};
-    std::int32_t freeLeft = 0;
-    std::int64_t seriesBet = 0;
+    const std::int32_t slots[] = {1, 3};
+    std::int32_t owed = 0;
+    const std::int32_t slot = slots[index % 2];
     for (int i = 0; i < spins; ++i) {
-        // Free games keep the bet of the spin that triggered them.
-        const std::int64_t bet = freeLeft > 0 ? seriesBet : bets[rng() % 4];
-        std::int64_t win = (rng() % 3 == 0) ? static_cast<std::int64_t>(rng() % (20 * bet)) : 0;
-        const bool impossible = rng() % 50 == 0;
-        if (impossible) win = 100 * bet + 1;  // above the bound of 1000 x line bet
-        SpinRequest s = p.paid(3, bet, win);
-        // Now and then a trigger of 15 free games, played out over the next spins.
-        std::int32_t left = freeLeft > 0 ? freeLeft - 1 : (rng() % 40 == 0 ? 15 : 0);
-        s.number_of_free_spins_left = left;
-        auto r = p.spin(s);
-        if (impossible) {
-            if (r.status != "422") tally.failure = "impossible win booked";
+        SpinRequest s = p.honest(slot, bets[rng() % 4]);
+        const bool freeGame = owed > 0;
+        if (rng() % 50 == 0) {
+            SpinRequest forged = s;
+            forged.win += 1000;
+            if (p.spin(forged).status != "409") tally.failure = "forged win booked";
             ++tally.refused;
-            continue;
         }
+        auto r = p.spin(s);
         if (r.status != "200") {
-            tally.failure = "spin refused: " + r.status;
+            tally.failure = "honest spin refused: " + r.status;
             return;
         }
-        const bool freeGame = freeLeft > 0;
-        if (!freeGame) seriesBet = bet;
-        freeLeft = left;
+        owed = s.number_of_free_spins_left;
         const auto& u = r.data.spin.userData;
         if (std::stoll(u.money_before) != tally.expected) tally.failure = "balance drifted";
-        tally.expected += win - (freeGame ? 0 : bet);
+        tally.expected += s.win - (freeGame ? 0 : s.bet);
         if (std::stoll(u.money) != tally.expected) tally.failure = "spin booked wrongly";
         for (const auto& add : u.money_to_add) tally.expected += add.coins;
         ++tally.booked;
@@ -73,7 +68,7 @@ TEST(Money, ConcurrentPlayersEndExactlyAtTheirBookedSpins) {
     auto& db = server.game->database();
     for (const auto& t : tallies) {
         ASSERT_EQ(t.failure, "") << t.userId;
-        EXPECT_EQ(t.booked + t.refused, kSpins);
+        EXPECT_EQ(t.booked, kSpins);
         db.transaction([&] {
             auto& st = db.statement(
                 "SELECT a.balance, 100000 + coalesce(sum(s.win - s.bet_booked + s.reward), 0), "

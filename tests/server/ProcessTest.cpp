@@ -144,7 +144,12 @@ TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
                 try {
                     records[i].userId = p.signIn().data.user_id;
                     for (int n = 0;; ++n) {
-                        auto r = p.spin(p.paid(1, 10 + 10 * (n % 5), (n % 3) * 7));
+                        constexpr std::int64_t kBets[] = {10, 20, 50, 100, 250};
+                        auto r = p.spin(p.honest(1, kBets[n % 5]));
+                        if (r.status != "200") {
+                            ADD_FAILURE() << "honest spin refused: " << r.status;
+                            return;
+                        }
                         std::int64_t balance = money(r);
                         for (const auto& add : r.data.spin.userData.money_to_add) balance += add.coins;
                         records[i].acknowledged.push_back(balance);
@@ -195,7 +200,8 @@ TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
         const std::int64_t balance = std::stoll(level.data.spin.userData.money);
         EXPECT_EQ(balance, sum) << i;
         EXPECT_EQ(balance, ledger.empty() ? 100000 : ledger.back()) << i;
-        EXPECT_EQ(p.spin(p.paid(1, 10, 0)).status, "200");
+        EXPECT_EQ(p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{rec.userId, 1})).status,
+                  "200");
     }
     sqlite3_close(conn);
     EXPECT_GT(total, 100u) << "the run was killed before it got going";

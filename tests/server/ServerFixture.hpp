@@ -5,6 +5,7 @@
 #include "net/records/Requests.hpp"
 #include "net/records/Responses.hpp"
 #include "server/AuthKey.hpp"
+#include "server/ClientPlay.hpp"
 #include "server/GameServer.hpp"
 #include "server/HttpClient.hpp"
 #include "server/HttpServer.hpp"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,12 +36,14 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-// Every slot title with the same generous bound (the tests of the real bounds use load()).
-inline WinBounds uniformBounds(std::int64_t factor = 1000) {
-    WinBounds b;
-    for (const auto& t : allTitles())
-        if (t.isSlot()) b.setFactor(t.id, factor);
-    return b;
+// The shipped titles' bounds and engines, set up once for every server of the test program.
+inline const WinBounds& shippedBounds() {
+    static const WinBounds bounds = WinBounds::load(ORVANTA_TEST_ASSETS_DIR);
+    return bounds;
+}
+inline const std::shared_ptr<SpinReplay>& shippedReplay() {
+    static const auto replay = SpinReplay::load(ORVANTA_TEST_ASSETS_DIR);
+    return replay;
 }
 
 struct RunningServer {
@@ -47,12 +51,13 @@ struct RunningServer {
     std::unique_ptr<GameServer> game;
     std::unique_ptr<HttpServer> http;
 
-    explicit RunningServer(WinBounds bounds = uniformBounds(), std::size_t maxBody = 64 * 1024,
-                           int threads = 4) {
-        ServerConfig config;
+    explicit RunningServer(std::size_t maxBody = 64 * 1024, int threads = 4,
+                           std::shared_ptr<SpinReplay> replay = shippedReplay(),
+                           ServerConfig config = {}) {
         config.databasePath = (dir.path / "server.db").string();
         config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
-        game = std::make_unique<GameServer>(config, std::move(bounds));
+        config.replay = std::move(replay);
+        game = std::make_unique<GameServer>(config, shippedBounds());
         HttpServer::Options o;
         o.port = 0;
         o.maxBodyBytes = maxBody;
@@ -103,12 +108,38 @@ public:
         s.extras_data = "[[1,2,3],[4,5,6],[7,8,9],[1,2,3],[4,5,6]]";
         return s;
     }
+    // The next honest report of `slot` at `bet`, played by this player's own client engine of
+    // that title (a series keeps its bet).
+    SpinRequest honest(std::int32_t slot, std::int64_t bet, bool buy = false) {
+        auto it = clients_.find(slot);
+        if (it == clients_.end())
+            it = clients_.emplace(slot, std::make_unique<ClientPlay>(*findTitle(slot), ORVANTA_TEST_ASSETS_DIR,
+                                                                     seed_ + static_cast<std::uint32_t>(slot)))
+                     .first;
+        SpinRequest s = it->second->next(bet, buy);
+        s.user_id = userId;
+        return s;
+    }
+    // Honest reports of `slot` until one satisfies `wanted` (at most `limit` are played; every
+    // one before it is booked and must be accepted).
+    template <class Wanted>
+    SpinRequest playUntil(std::int32_t slot, std::int64_t bet, Wanted&& wanted, int limit = 20000) {
+        for (int i = 0; i < limit; ++i) {
+            SpinRequest s = honest(slot, bet);
+            if (wanted(s)) return s;
+            EXPECT_EQ(spin(s).status, "200") << "honest spin " << i << " refused";
+        }
+        ADD_FAILURE() << "no such spin in " << limit << " games";
+        return honest(slot, bet);
+    }
     const std::string& device() const { return device_; }
     std::int32_t userId = 0;
 
 private:
     HttpClient http_;
     std::string device_;
+    std::uint32_t seed_ = static_cast<std::uint32_t>(std::hash<std::string>{}(device_));
+    std::map<std::int32_t, std::unique_ptr<ClientPlay>> clients_;
 };
 
 inline std::int64_t money(const SpinResponse& r) { return std::stoll(r.data.spin.userData.money); }

@@ -1,5 +1,9 @@
-// Booking of spins: bets, wins, refusals with the state unchanged, free games, tickets, levels.
+// Booking of spins: the engine's outcome of the reported window is booked, reports the engine
+// does not confirm are refused with the state unchanged, free-game series, tickets, levels.
 #include "ServerFixture.hpp"
+
+#include "server/Bets.hpp"
+#include "server/Progression.hpp"
 
 using namespace orvanta::server;
 using namespace orvanta::server::testing;
@@ -19,52 +23,62 @@ std::int64_t spinsLogged(RunningServer& s) {
     });
 }
 
+LoadSlotDataResponseDataSlot slotOf(Player& p, std::int32_t slot) {
+    return p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, slot})).data.slot;
+}
+
+// A playUntil condition that also demands a base game (the report before it owed no free games).
+template <class Wanted>
+auto baseGame(Wanted wanted) {
+    return [wanted, owed = std::int32_t{0}](const SpinRequest& s) mutable {
+        const bool base = owed == 0;
+        owed = s.number_of_free_spins_left;
+        return base && wanted(s);
+    };
+}
+
 }  // namespace
 
-TEST(Spin, BooksTheBetAndTheWin) {
+TEST(Spin, BooksTheEnginesOutcomeOfTheReportedWindow) {
     RunningServer server;
     Player p(server.port(), "dev-spin");
     p.signIn();
-    auto r = p.spin(p.paid(1, 100, 250));
-    EXPECT_EQ(r.status, "200");
+    const SpinRequest winning = p.playUntil(1, 100, baseGame([](const SpinRequest& s) {
+        return s.win > 0 && s.number_of_free_spins_left == 0;
+    }));
+    const std::int64_t balance = balanceOf(p);
+    auto r = p.spin(winning);
+    ASSERT_EQ(r.status, "200");
     const auto& u = r.data.spin.userData;
-    EXPECT_EQ(u.money_before, "100000");
-    EXPECT_EQ(u.money, "100150");
-    EXPECT_EQ(u.current_win, 250);
-    EXPECT_EQ(u.experience_before, "0");
-    EXPECT_EQ(u.experience, "100");
-    EXPECT_EQ(u.experience_total, "1000");
-    EXPECT_EQ(u.exp_percentage, 10);
+    EXPECT_EQ(u.money_before, std::to_string(balance));
+    EXPECT_EQ(u.money, std::to_string(balance - 100 + winning.win));
+    EXPECT_EQ(u.current_win, winning.win);
     EXPECT_EQ(u.phone_id, "dev-spin");
-    EXPECT_FALSE(r.data.spin.levelData.levelUp);
-    EXPECT_TRUE(u.money_to_add.empty());
-    EXPECT_EQ(r.data.spin.freeSpins.number_of_free_spins_left, 0);
-    EXPECT_EQ(balanceOf(p), 100150);
+    EXPECT_EQ(balanceOf(p), balance - 100 + winning.win);
     // The last window is kept for the lobby to restore.
-    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 1}));
-    EXPECT_EQ(slot.status, "200");
-    EXPECT_EQ(slot.data.slot.extras_data, "[[1,2,3],[4,5,6],[7,8,9],[1,2,3],[4,5,6]]");
-    EXPECT_EQ(slot.data.slot.is_free_spin, 0);
-    EXPECT_EQ(p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 3}))
-                  .data.slot.extras_data,
-              "");
+    EXPECT_EQ(slotOf(p, 1).extras_data, winning.extras_data);
+    EXPECT_EQ(slotOf(p, 3).extras_data, "");
     EXPECT_EQ(p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 23})).status,
               "404");
 }
 
-TEST(Spin, ImpossibleSpinsAreRefusedWithTheStateUnchanged) {
-    RunningServer server(uniformBounds(50));  // 50 x line bet
+TEST(Spin, ReportsTheEngineDoesNotConfirmAreRefusedWithTheStateUnchanged) {
+    RunningServer server;
     Player p(server.port(), "dev-refuse");
     p.signIn();
     // A free-game series in progress must survive every refused spin.
-    auto trigger = p.paid(1, 100, 0);
-    trigger.number_of_free_spins_left = 10;
+    const SpinRequest trigger =
+        p.playUntil(3, 100, baseGame([](const SpinRequest& s) { return s.number_of_free_spins_left > 0; }));
     ASSERT_EQ(p.spin(trigger).status, "200");
+    const SpinRequest free = p.honest(3, 100);  // the first free game, reported below
+    const auto owed = slotOf(p, 3).number_of_free_spins_left;
     const auto before = balanceOf(p);
 
     Player q(server.port(), "dev-refuse-2");
     q.signIn();
-    ASSERT_EQ(q.spin(q.paid(1, 1000, 0)).data.spin.userData.level, 2);
+    const SpinRequest base = q.playUntil(1, 100, baseGame([](const SpinRequest& s) {
+        return s.number_of_free_spins_left == 0 && s.win == 0;
+    }));
     const auto logged = spinsLogged(server);
     struct Case {
         const char* what;
@@ -77,21 +91,21 @@ TEST(Spin, ImpossibleSpinsAreRefusedWithTheStateUnchanged) {
         return s;
     };
     const Case cases[] = {
-        {"win above the bound", p.paid(1, 100, 501), "422", &p},
-        {"bet above the balance", q.paid(1, 200000, 0), "402", &q},
-        {"bet of nothing", q.paid(1, 0, 0), "400", &q},
-        {"negative bet", q.paid(1, -1000, 0), "400", &q},
-        {"negative win", q.paid(1, 10, -5), "400", &q},
-        {"unknown slot", q.paid(2, 10, 0), "404", &q},
-        {"the roulette tile", q.paid(kRouletteId, 10, 0), "404", &q},
-        {"locked title", q.paid(20, 10, 0), "403", &q},
-        {"ticket the player does not own", on(q.paid(1, 10, 0), [](SpinRequest& s) { s.ticket_id = 99; }), "404", &q},
-        {"more free spins than a trigger gives",
-         on(q.paid(1, 10, 0), [](SpinRequest& s) { s.number_of_free_spins_left = 11; }), "422", &q},
-        {"free spins on a title without free games",
-         on(q.paid(4, 10, 0), [](SpinRequest& s) { s.number_of_free_spins_left = 1; }), "422", &q},
-        {"free game adding more than a retrigger",
-         on(p.paid(1, 100, 0), [](SpinRequest& s) { s.number_of_free_spins_left = 20; }), "422", &p},
+        {"a forged win", on(base, [](SpinRequest& s) { s.win = 1000; }), "409", &q},
+        {"a forged free-game win", on(free, [](SpinRequest& s) { s.win += 30; }), "409", &p},
+        {"a forged trigger", on(base, [](SpinRequest& s) { s.number_of_free_spins_left = 10; }), "409", &q},
+        {"a forged retrigger", on(free, [](SpinRequest& s) { s.number_of_free_spins_left += 15; }), "409", &p},
+        {"a window the strips cannot show", on(base, [](SpinRequest& s) { s.extras_data = "[[3,2,1],[0,1,2],[0,1,2],[0,1,2],[0,1,2]]"; }), "422", &q},
+        {"no window", on(base, [](SpinRequest& s) { s.extras_data = ""; }), "400", &q},
+        {"a bet off the list", on(base, [](SpinRequest& s) { s.bet = 30; }), "400", &q},
+        {"a huge bet", on(base, [](SpinRequest& s) { s.bet = 100'000'000'000'000'000; }), "400", &q},
+        {"bet above the balance", on(base, [](SpinRequest& s) { s.bet = 10'000'000; }), "402", &q},
+        {"bet of nothing", on(base, [](SpinRequest& s) { s.bet = 0; }), "400", &q},
+        {"negative win", on(base, [](SpinRequest& s) { s.win = -5; }), "400", &q},
+        {"unknown slot", on(base, [](SpinRequest& s) { s.slot_id = 2; }), "404", &q},
+        {"the roulette tile", on(base, [](SpinRequest& s) { s.slot_id = kRouletteId; }), "404", &q},
+        {"locked title", on(base, [](SpinRequest& s) { s.slot_id = 20; }), "403", &q},
+        {"ticket the player does not own", on(base, [](SpinRequest& s) { s.ticket_id = 99; }), "404", &q},
     };
     const auto qBefore = balanceOf(q);
     for (const auto& c : cases) {
@@ -106,63 +120,69 @@ TEST(Spin, ImpossibleSpinsAreRefusedWithTheStateUnchanged) {
     EXPECT_EQ(balanceOf(p), before);
     EXPECT_EQ(balanceOf(q), qBefore);
     EXPECT_EQ(spinsLogged(server), logged);
-    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 1}));
-    EXPECT_EQ(slot.data.slot.number_of_free_spins_left, 10);
+    EXPECT_EQ(slotOf(p, 3).number_of_free_spins_left, owed);
+    // The honest reports are still booked after all that.
+    EXPECT_EQ(p.spin(free).status, "200");
+    EXPECT_EQ(q.spin(base).status, "200");
 
-    // A win exactly at the bound is booked.
-    EXPECT_EQ(q.spin(q.paid(1, 100, 500)).status, "200");
-    // A title without a bound refuses every spin.
-    WinBounds none;
-    RunningServer unbounded(none);
-    Player u(unbounded.port(), "dev-unbounded");
+    // A title that cannot be replayed refuses every spin.
+    RunningServer unplayable(64 * 1024, 4, SpinReplay::load("/nonexistent-assets"));
+    Player u(unplayable.port(), "dev-unplayable");
     u.signIn();
-    EXPECT_EQ(u.spin(u.paid(1, 10, 0)).status, "503");
+    EXPECT_EQ(u.spin(u.honest(1, 10)).status, "503");
     EXPECT_EQ(balanceOf(u), 100000);
 }
 
-TEST(Spin, FreeGamesBookNoBetAndResume) {
+// Plays honest FlintSpray games through two whole free-game series, checking every booking: free
+// games take no bet and give no experience, the series total is the sum of its free-game wins
+// (a new series starts from 0, not from the last one's total), and the resume state follows.
+TEST(Spin, FreeGameSeriesBookNoBetAndStartFromNothing) {
     RunningServer server;
     Player p(server.port(), "dev-free");
     p.signIn();
-    auto trigger = p.paid(3, 50, 100);  // a title whose trigger gives 15 free games
-    trigger.number_of_free_spins_left = 15;
-    trigger.free_spins_data = "x3";
-    auto t = p.spin(trigger);
-    EXPECT_EQ(money(t), 100000 - 50 + 100);
-    EXPECT_EQ(t.data.spin.freeSpins.is_free_spin, 1);
-    EXPECT_EQ(t.data.spin.freeSpins.number_of_free_spins_left, 15);
-    EXPECT_EQ(t.data.spin.freeSpins.total_free_spins_money_won, 0);
-
-    std::int64_t expected = money(t);
-    std::int64_t series = 0;
-    for (int left = 14; left >= 0; --left) {
-        auto s = p.paid(3, 5000000, 30);  // the bet sent does not matter: the series bet does
-        s.number_of_free_spins_left = left;
-        s.is_free_spin = left > 0;
-        s.free_spins_data = "x3";
+    std::int64_t balance = 100000, experience = 0, series = 0;
+    int seriesPlayed = 0, freeGames = 0;
+    bool inSeries = false;
+    for (int i = 0; i < 20000 && seriesPlayed < 2; ++i) {
+        const SpinRequest s = p.honest(3, 50);
         auto r = p.spin(s);
-        ASSERT_EQ(r.status, "200") << left;
-        expected += 30;
-        series += 30;
-        EXPECT_EQ(money(r), expected);
-        EXPECT_EQ(r.data.spin.userData.experience, "50");  // free games give no experience
-        EXPECT_EQ(r.data.spin.freeSpins.total_free_spins_money_won, series);
-        if (left == 7) {
-            auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata",
-                                                     toJson(LoadSlotDataRequest{p.userId, 3}));
-            EXPECT_EQ(slot.data.slot.is_free_spin, 1);
-            EXPECT_EQ(slot.data.slot.number_of_free_spins_left, 7);
-            EXPECT_EQ(slot.data.slot.bet, 50);
-            EXPECT_EQ(slot.data.slot.free_spins_data, "x3");
-            EXPECT_EQ(slot.data.slot.total_free_spins_money_won, series);
-            EXPECT_EQ(slot.data.slot.is_last_free_spin, 0);
+        ASSERT_EQ(r.status, "200") << i;
+        if (inSeries) {
+            series += s.win;
+            ++freeGames;
+        } else {
+            balance -= 50;
+            experience += 50;
+            series = 0;
         }
+        balance += s.win;
+        std::int64_t shown = money(r);
+        for (const auto& add : r.data.spin.userData.money_to_add) {
+            balance += add.coins;
+            shown += add.coins;
+        }
+        ASSERT_EQ(shown, balance) << i;
+        const auto& f = r.data.spin.freeSpins;
+        ASSERT_EQ(f.number_of_free_spins_left, s.number_of_free_spins_left) << i;
+        ASSERT_EQ(f.total_free_spins_money_won, series) << i;
+        if (s.number_of_free_spins_left > 0) {
+            const auto slot = slotOf(p, 3);
+            EXPECT_EQ(slot.is_free_spin, 1);
+            EXPECT_EQ(slot.bet, 50);
+            EXPECT_EQ(slot.free_spins_data, "x3");
+            EXPECT_EQ(slot.total_free_spins_money_won, series);
+        }
+        if (inSeries && s.number_of_free_spins_left == 0) {
+            ++seriesPlayed;
+            EXPECT_EQ(slotOf(p, 3).is_last_free_spin, 1);
+        }
+        inSeries = s.number_of_free_spins_left > 0;
     }
-    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 3}));
-    EXPECT_EQ(slot.data.slot.is_last_free_spin, 1);
-    EXPECT_EQ(slot.data.slot.is_free_spin, 0);
-    // The series is over: the next spin pays its bet again.
-    EXPECT_EQ(money(p.spin(p.paid(3, 50, 0))), expected - 50);
+    EXPECT_EQ(seriesPlayed, 2);
+    EXPECT_GE(freeGames, 30);
+    EXPECT_EQ(balanceOf(p), balance);
+    EXPECT_EQ(levelForExperience(experience),
+              p.call<SpinResponse>("slots/loadleveldata", toJson(LoadLevelDataRequest{p.userId})).data.spin.userData.level);
 }
 
 TEST(Spin, TicketsPayTheBetOnce) {
@@ -171,66 +191,67 @@ TEST(Spin, TicketsPayTheBetOnce) {
     p.signIn();
     const auto ticket = server.game->database().transaction(
         [&] { return server.game->store().grantTicket(p.userId, Ticket{0, 2, 1, 1, 0, 0, 500}); });
-    auto s = p.paid(1, 500, 0);
+    // A ticket spin plays the ticket's bet, takes nothing from the balance and gives no experience.
+    SpinRequest s = p.honest(1, 500);
     s.ticket_id = static_cast<std::int32_t>(ticket);
-    s.number_of_free_spins_left = 10;
     auto r = p.spin(s);
     EXPECT_EQ(r.status, "200");
-    EXPECT_EQ(money(r), 100000);
-    auto slot = p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{p.userId, 1}));
-    EXPECT_EQ(slot.data.slot.from_ticket, ticket);
-    EXPECT_EQ(slot.data.slot.bet, 500);
+    EXPECT_EQ(money(r), 100000 + s.win);
+    EXPECT_EQ(r.data.spin.userData.experience, "0");
+    auto slot = slotOf(p, 1);
+    EXPECT_EQ(slot.from_ticket, ticket);
+    EXPECT_EQ(slot.bet, 500);
     EXPECT_TRUE(p.call<TicketsAvailableResponse>("slots/getavailabletickets", toJson(TicketsAvailableRequest{p.userId}))
                     .data.tickets.empty());
-    // The ticket's free games are free; once they are over the ticket cannot be played again.
-    for (int left = 9; left >= 0; --left) {
-        auto f = p.paid(1, 500, 0);
-        f.ticket_id = s.ticket_id;
-        f.number_of_free_spins_left = left;
-        EXPECT_EQ(money(p.spin(f)), 100000);
+    if (s.number_of_free_spins_left == 0) {
+        SpinRequest again = p.honest(1, 500);
+        again.ticket_id = s.ticket_id;
+        EXPECT_EQ(p.spin(again).status, "404");
     }
-    auto again = p.paid(1, 500, 0);
-    again.ticket_id = s.ticket_id;
-    EXPECT_EQ(p.spin(again).status, "404");
 }
 
 TEST(Spin, LevelUpsGrantRewardsRanksAndTitles) {
     RunningServer server;
     Player p(server.port(), "dev-level");
     p.signIn();
-    auto r = p.spin(p.paid(1, 10000, 0));  // 10,000 experience: level 1 -> 5
+    const SpinRequest s = p.honest(1, 10000);  // 10,000 experience: level 1 -> 5
+    auto r = p.spin(s);
+    ASSERT_EQ(r.status, "200");
     const auto& level = r.data.spin.levelData;
     EXPECT_TRUE(level.levelUp);
     ASSERT_EQ(level.allLevels.size(), 4u);
     EXPECT_EQ(level.allLevels.front().level, 2);
     EXPECT_EQ(level.allLevels.back().level, 5);
-    EXPECT_EQ(level.allLevels.back().money_add, 5000);
+    EXPECT_EQ(level.allLevels.back().money_add, levelReward(5));
     const auto& u = r.data.spin.userData;
     EXPECT_EQ(u.level, 5);
     EXPECT_EQ(u.money_before, "100000");
-    EXPECT_EQ(u.money, "90000");
+    EXPECT_EQ(u.money, std::to_string(90000 + s.win));
     ASSERT_EQ(u.money_to_add.size(), 1u);
     EXPECT_EQ(u.money_to_add[0].type, "level");
-    EXPECT_EQ(u.money_to_add[0].coins, 2000 + 3000 + 4000 + 5000);
+    EXPECT_EQ(u.money_to_add[0].coins, levelReward(2) + levelReward(3) + levelReward(4) + levelReward(5));
     EXPECT_EQ(u.experience_before, "0");
     EXPECT_EQ(u.experience_total_before, "1000");
     EXPECT_EQ(u.experience, "0");
     EXPECT_EQ(u.experience_total, "5000");
     std::vector<std::int32_t> unlocked;
-    for (const auto& s : level.slotsUnlocked) unlocked.push_back(s.id);
+    for (const auto& t : level.slotsUnlocked) unlocked.push_back(t.id);
     EXPECT_EQ(unlocked, (std::vector<std::int32_t>{4, 5, 6, 7}));
     EXPECT_FALSE(u.rank_up);
     // The client books money plus money_to_add; so does the server.
-    auto next = p.spin(p.paid(7, 10, 0));
+    const std::int64_t after = 90000 + s.win + u.money_to_add[0].coins;
+    auto next = p.spin(p.honest(7, 10));
     EXPECT_EQ(next.status, "200");  // unlocked at level 5
-    EXPECT_EQ(next.data.spin.userData.money_before, "104000");
+    EXPECT_EQ(next.data.spin.userData.money_before, std::to_string(after));
 
-    auto up = p.spin(p.paid(1, 5000, 0));  // level 6: the rank band changes
-    EXPECT_TRUE(up.data.spin.userData.rank_up);
-    EXPECT_EQ(up.data.spin.userData.previous_rank, "C");
-    EXPECT_EQ(up.data.spin.userData.rank, "B");
-    EXPECT_FALSE(up.data.spin.userData.rank_up_global);
-    auto login = p.signIn();
-    EXPECT_EQ(login.data.level, 6);
-    EXPECT_EQ(login.data.rank, "B");
+    if (s.number_of_free_spins_left == 0) {
+        auto up = p.spin(p.honest(1, 5000));  // level 6: the rank band changes
+        EXPECT_TRUE(up.data.spin.userData.rank_up);
+        EXPECT_EQ(up.data.spin.userData.previous_rank, "C");
+        EXPECT_EQ(up.data.spin.userData.rank, "B");
+        EXPECT_FALSE(up.data.spin.userData.rank_up_global);
+        auto login = p.signIn();
+        EXPECT_EQ(login.data.level, 6);
+        EXPECT_EQ(login.data.rank, "B");
+    }
 }

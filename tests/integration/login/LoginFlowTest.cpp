@@ -3,6 +3,9 @@
 // a headless frame loop.
 #include <gtest/gtest.h>
 
+#include "server/ClientPlay.hpp"
+#include "server/Titles.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -323,7 +326,11 @@ TEST_F(LoginFlowTest, ASpinIsBookedExactlyOnce) {
   UserPrefs::Bet.set(500);
 
   std::vector<SpinResponse> replies;
-  Api::onSpin(0, -1, 0, 0, "[[1,2,3],[1,2,3],[1,2,3]]", "", [&](const SpinResponse& r) { replies.push_back(r); }, 0);
+  // An honest report of that slot (the server replays the window), then a second one at once.
+  orvanta::server::ClientPlay client(*orvanta::server::findTitle(slotId), ORVANTA_TEST_ASSETS_DIR, 3);
+  const SpinRequest report = client.next(500);
+  Api::onSpin(report.win, -1, 0, report.number_of_free_spins_left, report.extras_data, report.free_spins_data,
+              [&](const SpinResponse& r) { replies.push_back(r); }, 0);
   Api::onSpin(0, -1, 0, 0, "", "", [&](const SpinResponse& r) { replies.push_back(r); }, 0);  // dropped
   ASSERT_TRUE(runUntil([&] { return !replies.empty(); })) << server.logText();
   engine.runFrames(60);
@@ -331,10 +338,8 @@ TEST_F(LoginFlowTest, ASpinIsBookedExactlyOnce) {
   EXPECT_EQ(replies[0].status, "200") << server.logText();
   EXPECT_EQ(std::stoll(replies[0].data.spin.userData.money_before), before);
   const std::int64_t after = std::stoll(replies[0].data.spin.userData.money);
-  // One paid bet (plus any level reward the server granted with it).
-  std::int64_t rewards = 0;
-  for (const auto& l : replies[0].data.spin.levelData.allLevels) rewards += l.money_add;
-  EXPECT_EQ(after, before - 500 + rewards);
+  // One paid bet and the engine's win (level rewards come apart, in money_to_add).
+  EXPECT_EQ(after, before - 500 + report.win);
 
   // The server's view agrees: the balance moved once.
   std::optional<SpinResponse> level;

@@ -102,12 +102,12 @@ TEST_P(AutoPlay, EveryWinIsTheEnginesAndTheBalanceIsTheServers) {
 }
 
 // JadeCodex pays lines, OmnipathFruits all ways, SunGaze all ways on a pyramid; the last two are
-// locked below levels 6 and 8, which one paid spin of 30,000 reaches. SunGaze's spins are pressed
+// locked below levels 6 and 8, which one paid spin of 50,000 reaches. SunGaze's spins are pressed
 // one by one; its auto-play is PyramidSeries below.
 INSTANTIATE_TEST_SUITE_P(ThreeKinds, AutoPlay,
                          ::testing::Values(Title{"JadeCodex", 1, 100, 7, 0, false},
-                                           Title{"OmnipathFruits", 8, 100, 7, 30000, false},
-                                           Title{"SunGaze", 9, 100, 7, 30000, true}),
+                                           Title{"OmnipathFruits", 8, 100, 7, 50000, false},
+                                           Title{"SunGaze", 9, 100, 7, 50000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PyramidSeries : public SlotSession {};
@@ -119,7 +119,7 @@ TEST_F(PyramidSeries, AutoPlayPlaysEverySpinAndTheSeriesEndMovesTheBetOneStep) {
   ServerProcess server("pyramid-series", slotit::freePort());
   ASSERT_TRUE(server.start()) << server.logText();
   ASSERT_TRUE(signIn(server)) << server.logText();
-  ASSERT_TRUE(serverSpin(1, 30000)) << server.logText();
+  ASSERT_TRUE(serverSpin(1, 50000)) << server.logText();
   ASSERT_TRUE(openSlot(9, 100)) << server.logText();
   ASSERT_TRUE(chooseBet(100));
   seedGame(7);

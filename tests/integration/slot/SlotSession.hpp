@@ -5,6 +5,9 @@
 // engine had computed at the moment the report left.
 #pragma once
 
+#include "server/ClientPlay.hpp"
+#include "server/Titles.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -331,8 +334,11 @@ class SlotSession : public ::testing::Test {
     UserPrefs::SlotId.set(slotId);
     UserPrefs::Bet.set(bet);
     std::optional<SpinResponse> got;
-    Api::onSpin(0, -1, 0, 0, "[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]", "",
-                [&](const SpinResponse& r) { got = r; }, 0);
+    // An honest report: the server replays every window it is sent.
+    orvanta::server::ClientPlay client(*orvanta::server::findTitle(slotId), ORVANTA_TEST_ASSETS_DIR, 1);
+    const SpinRequest report = client.next(bet);
+    Api::onSpin(report.win, -1, report.total_free_spins_money_won, report.number_of_free_spins_left,
+                report.extras_data, report.free_spins_data, [&](const SpinResponse& r) { got = r; }, 0);
     if (!runUntil([&] { return got.has_value(); })) return false;
     if (got->status != "200") return false;
     UserPrefs::Money.set(std::to_string(toI64(got->data.spin.userData.money) + rewardCoins(*got)));
