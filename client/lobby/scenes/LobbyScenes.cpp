@@ -5,13 +5,10 @@
 #include "flow/FacebookHelper.hpp"
 #include "flow/SceneKit.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
-<<<<<<< HEAD
 #include "lobby/MessageDialogItemCollectComponent.hpp"
 #include "lobby/MessageDialogItemComponent.hpp"
 #include "lobby/MessagesDialogComponent.hpp"
-=======
 #include "lobby/SettingsDialogComponent.hpp"
->>>>>>> b5f8f2422bc1a8b046898e77b6b6528f3a376f7e
 #include "lobby/SlotPictures.hpp"
 #include "lobby/SlotsPanelSingleComponent.hpp"
 #include "rt/Scene.hpp"
