@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "SlotFunc/SimulationSupport.hpp"
+#include "sim/ExactDetail.hpp"
 
 namespace orv::sim {
 namespace {
@@ -32,29 +33,7 @@ public:
     void report(CasinoFunc&) override {}
 };
 
-// The engine's generator replaced by the stops of the combination being played.
-class ScriptedStops : public SlotFunc::helper::MersenneTwister {
-public:
-    ScriptedStops() : MersenneTwister(0) {}
-    std::vector<int32_t> stops;
-    size_t next = 0;
-    int32_t Next(int32_t maxValue) override {
-        if (next >= stops.size()) throw std::logic_error("the enumerated game drew more stops than it has reels");
-        const int32_t s = stops[next++];
-        if (s > maxValue) throw std::logic_error("an enumerated stop lies beyond its strip");
-        return s;
-    }
-};
 
-// The shaping source fixed on the representative of a class.
-class FixedDraw : public SlotFunc::helper::Random {
-public:
-    int32_t draw = 0;
-    int32_t Next() override { return draw; }
-    int32_t Next(int32_t) override { return draw; }
-    int32_t Next(int32_t, int32_t) override { return draw; }
-    double NextDouble() override { return 0.0; }
-};
 
 }  // namespace
 
@@ -93,7 +72,7 @@ int64_t exactEvaluations(const CasinoFunc& e) {
     return n;
 }
 
-namespace {
+namespace detail {
 
 // Stops of one reel that show the same window (after outcome shaping, given the stop of the reel
 // before): one of them is played for all, with their summed draw weight.
@@ -163,33 +142,7 @@ struct Plan {
     ReelGroups groups;
 };
 
-// Runs work(t) for t = 0 .. threads - 1, each on a thread of its own (0 on this one), and rethrows
-// the first failure.
-template <class Work>
-void onThreads(size_t threads, Work&& work) {
-    std::vector<std::exception_ptr> errors(std::max<size_t>(threads, 1));
-    const auto guarded = [&](size_t t) {
-        try {
-            work(t);
-        } catch (...) {
-            errors[t] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
-    guarded(0);
-    for (auto& th : pool) th.join();
-    for (const auto& error : errors)
-        if (error) std::rethrow_exception(error);
-}
 
-// One engine per thread, its generator replaced by scripted stops and its shaping source by a
-// fixed draw.
-struct Workers {
-    std::vector<std::unique_ptr<CasinoFunc>> engines;
-    std::vector<ScriptedStops*> scripts;
-    std::vector<FixedDraw*> draws;
-};
 
 Workers makeWorkers(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads) {
     Workers w;
@@ -288,6 +241,7 @@ ExactSums enumerateByEngine(Workers& workers, int64_t part, int64_t parts, std::
                     const int64_t before = st.baseMoney;
                     e.spinButtonClick(false);
                     sums.weightedWin += static_cast<__int128>(weight) * (st.baseMoney - before);
+                    sums.weightedAward += static_cast<__int128>(weight) * e.getNumberOfFreeGames();
                     ++sums.evaluations;
                     sums.covered += members;
                     pending += members;
@@ -335,11 +289,6 @@ ExactSums enumerateByEngine(Workers& workers, int64_t part, int64_t parts, std::
 
 // ---- the per-line decomposition ---------------------------------------------------------------
 
-// How the evaluation view grows wilds out of the shaped screen (the engine's
-// getViewWithSymbolModifications): not at all, over the whole reel (down to its first empty cell),
-// or as a block of three by three cells around the first wild of each reel, spreading into the
-// reels beside it and, through the reel after, into that reel's block.
-enum class Growth { None, WholeReel, Block };
 
 constexpr size_t kMaxLineTable = size_t{1} << 23;  // cells of the line pay table
 constexpr size_t kMaxRowsDecomposed = 60;
@@ -369,24 +318,11 @@ std::vector<std::vector<bool>> blankedCells(CasinoFunc& e, size_t reels, size_t 
     return blank;
 }
 
-// The windows one shaping class shows, as a chain over the reels: next[r][c][q] is the window (an
-// index into windows[r]) that stop q of reel r shows when the shaped window of reel r - 1 is of
-// class c, and classOf[r][w] is the class of window w of reel r for the shaping of reel r + 1
-// (windows that shape the next reel alike share a class). Reel 0 has the single class 0 before it;
-// every window of the last reel has class 0.
-struct Chain {
-    int32_t draw = 0;
-    int64_t weight = 0;
-    std::vector<std::vector<std::vector<int64_t>>> windows;
-    std::vector<std::vector<std::vector<int32_t>>> next;
-    std::vector<std::vector<int32_t>> classOf;
-    int64_t spins = 0;
-};
 
 // Built through the engine's own spin: reel r's window is filled and shaped with the class's draw
 // after the shaped window of reel r - 1 has been put on the screen.
 Chain buildChain(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed, const ShapingClass& c,
-                 const std::vector<int32_t>& lengths) {
+                 const std::vector<int32_t>& lengths, const SlotFunc::Table& strips, bool freeGame) {
     const size_t reels = lengths.size();
     Chain chain;
     chain.draw = c.first;
@@ -406,7 +342,9 @@ Chain buildChain(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed, const S
         std::fill(script.stops.begin(), script.stops.end(), 0);
         script.stops[0] = q;
         script.next = 0;
-        e.spin(e.baseReels, drawn, static_cast<int32_t>(r));
+        e.spin(strips, drawn, static_cast<int32_t>(r));
+        // A free game's screen as singleFreeGame evaluates it.
+        if (freeGame && (e.sunGaze || e.sunGazeTwo)) e.sunGazeTypeFreeSpinViewSubstitution(e.view);
         ++chain.spins;
         return intern(r, e.view[r]);
     };
@@ -430,33 +368,8 @@ Chain buildChain(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed, const S
     return chain;
 }
 
-// What a window of a reel gives the line walk: its evaluated cells (as indices into the reel's
-// symbol domain) before any wild block, and the first row of its growing wild.
-struct WindowCells {
-    std::vector<int32_t> cells;
-    int32_t firstWild;  // -1: the window holds no growing wild (or the game grows none)
-};
 
-// One move of the walk into a reel: the class the window gives the next reel, its first wild row
-// and the line's cell, with the summed weight of the stops that give them.
-struct Move {
-    int32_t nextClass;
-    int32_t firstWild;
-    int32_t cell;
-    int64_t weight;
-};
 
-// The line pay of every combination of evaluated cells, reduced to classes: two beginnings of a
-// line (its cells on reels 0 .. k - 1) share a class at level k when every ending pays them alike.
-// step[k][c][d] is the class at level k + 1 after the class c at level k and cell d on reel k;
-// pay[c] the pay of class c at the last level.
-struct LinePays {
-    std::vector<std::vector<int64_t>> domain;  // per reel, the evaluated cells it can show
-    std::vector<std::map<int64_t, int32_t>> indexOf;
-    std::vector<std::vector<std::vector<int32_t>>> step;
-    std::vector<int64_t> pay;
-    int64_t evaluations = 0;
-};
 
 LinePays linePays(std::vector<std::unique_ptr<CasinoFunc>>& engines, std::vector<std::vector<int64_t>> domain) {
     LinePays lp;
@@ -538,13 +451,6 @@ State unpackState(uint64_t key) {
     return s;
 }
 
-// Everything one shaping class needs for its walks.
-struct ClassWalks {
-    const Chain* chain;
-    std::vector<std::vector<WindowCells>> cells;  // [reel][window]
-    // moves[r][c][row]: the moves into reel r from class c for a line on that row of reel r.
-    std::vector<std::vector<std::vector<std::vector<Move>>>> moves;
-};
 
 ClassWalks classWalks(const Chain& chain, const LinePays& lp, const std::vector<std::vector<bool>>& blank,
                       Growth growth, int64_t wild, const std::vector<int32_t>& lengths, size_t rows) {
@@ -633,13 +539,22 @@ __int128 walkLine(const ClassWalks& cw, const LinePays& lp, const std::vector<in
     return sum;
 }
 
+int64_t gamesAwarded(CasinoFunc& e, const SlotFunc::ScatterTable& table, int32_t pending) {
+    const int32_t saved = e.freeGamesNumber;
+    e.freeGamesNumber = pending;
+    e.freeGamesSetup(table);
+    const int64_t award = int64_t{e.freeGamesNumber} - pending;
+    e.freeGamesNumber = saved;
+    return award;
+}
+
 // The weighted scatter pay of one class: a walk over the scatter counts so far (each capped at the
 // most the engine counts), the pay of each count from the engine's scatterWin on a screen that shows
 // just those scatters.
-__int128 walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::vector<bool>>& blank,
-                      const std::vector<int32_t>& lengths, size_t rows, int64_t& evaluations) {
+ScatterSums walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::vector<bool>>& blank,
+                         const std::vector<int32_t>& lengths, size_t rows, int64_t& evaluations, int32_t pending) {
     const std::vector<int64_t> symbols = scatterSymbols(e);
-    if (symbols.empty()) return 0;
+    if (symbols.empty()) return {};
     const int64_t cap = std::max<int64_t>(e.maxScattersOnScreen, 0) + 1;
     const size_t reels = lengths.size();
     const auto countsOf = [&](size_t r, const std::vector<int64_t>& window) {
@@ -671,10 +586,10 @@ __int128 walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::
     for (size_t r = 0; r < reels; ++r)
         for (size_t k = 0; k < rows; ++k)
             if (!blank[r][k]) free.emplace_back(r, k);
-    std::map<Counts, int64_t> payOf;
+    std::map<Counts, std::pair<int64_t, int64_t>> payOf;  // pay and award of a count
     SlotFunc::View screen(reels, std::vector<int64_t>(rows, SlotFunc::NO_SYMBOL_INDEX));
     SlotFunc::ScatterTable table;
-    __int128 sum = 0;
+    ScatterSums sums;
     for (const auto& [key, weight] : now) {
         auto at = payOf.find(key.second);
         if (at == payOf.end()) {
@@ -686,12 +601,14 @@ __int128 walkScatters(CasinoFunc& e, const Chain& chain, const std::vector<std::
                     screen[free[next].first][free[next].second] = symbols[i];
                 }
             table.assign(symbols.size(), {0, 0, 0});
-            at = payOf.emplace(key.second, e.scatterWin(screen, table)).first;
+            const int64_t pay = e.scatterWin(screen, table);
+            at = payOf.emplace(key.second, std::make_pair(pay, gamesAwarded(e, table, pending))).first;
             ++evaluations;
         }
-        sum += static_cast<__int128>(weight) * at->second;
+        sums.pay += static_cast<__int128>(weight) * at->second.first;
+        sums.award += static_cast<__int128>(weight) * at->second.second;
     }
-    return sum;
+    return sums;
 }
 
 // The pay of one way of `count` reels of symbol k, as the all-ways evaluation pays it: nothing
@@ -820,8 +737,7 @@ __int128 fullScreenExtra(CasinoFunc& e, ScriptedStops& script, FixedDraw& fixed,
     return sum;
 }
 
-bool decomposableShape(const CasinoFunc& e) {
-    const auto& reels = e.getBaseGameReels();
+bool decomposableShape(const CasinoFunc& e, const SlotFunc::Table& reels) {
     if (reels.empty() || e.numberOfReels != static_cast<int32_t>(reels.size())) return false;
     if (e.view.size() != reels.size()) return false;
     const size_t rows = e.view[0].size();
@@ -843,15 +759,23 @@ bool decomposableShape(const CasinoFunc& e) {
     return true;
 }
 
-bool decomposableRules(const CasinoFunc& e) {
+bool decomposableWays(const CasinoFunc& e) {
     // All ways: no wild growth, and no screen with so many ways that the engine's count saturates
     // (a cell counts at most three times: as k and as a wild of each kind).
-    if (e.allLines) {
-        if (growthOf(e) != Growth::None) return false;
-        long double most = 1;
-        for (const auto& column : e.view) most *= 3.0L * static_cast<long double>(column.size());
-        if (most > static_cast<long double>(INT32_MAX)) return false;
-    }
+    if (growthOf(e) != Growth::None) return false;
+    long double most = 1;
+    for (const auto& column : e.view) most *= 3.0L * static_cast<long double>(column.size());
+    return most <= static_cast<long double>(INT32_MAX);
+}
+
+bool chainFitsWalk(const Chain& chain) {
+    for (const auto& level : chain.next)
+        if (level.size() >= (size_t{1} << kClassBits)) return false;
+    return true;
+}
+
+bool decomposableRules(const CasinoFunc& e) {
+    if (e.allLines && !decomposableWays(e)) return false;
     return !e.volleyFlash && !e.cinderlineWilds && !e.fateAndFeralWilds && !e.sparkComets;
 }
 
@@ -899,12 +823,12 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
     std::atomic<size_t> nextClass{0};
     onThreads(threads, [&](size_t t) {
         for (size_t c = nextClass.fetch_add(1); c < classes.size(); c = nextClass.fetch_add(1))
-            chains[c] = buildChain(*workers.engines[t], *workers.scripts[t], *workers.draws[t], classes[c], lengths);
+            chains[c] = buildChain(*workers.engines[t], *workers.scripts[t], *workers.draws[t], classes[c], lengths,
+                                   workers.engines[t]->baseReels, false);
     });
     for (const Chain& chain : chains) {
         sums.evaluations += chain.spins;
-        for (size_t r = 0; r < reels; ++r)
-            if (chain.next[r].size() >= (size_t{1} << kClassBits)) return std::nullopt;
+        if (!chainFitsWalk(chain)) return std::nullopt;
     }
 
     const auto& paylines = first.getLines();
@@ -925,6 +849,7 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
     std::atomic<size_t> nextTask{0};
     std::vector<__int128> partial(threads, 0);
     std::vector<int64_t> scatterEvaluations(threads, 0);
+    std::vector<__int128> awards(threads, 0);
     onThreads(threads, [&](size_t t) {
         CasinoFunc& e = *workers.engines[t];
         std::vector<int32_t> line(reels);
@@ -933,7 +858,9 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
             const size_t i = k % perClass;
             __int128 sum;
             if (i == 0) {
-                sum = walkScatters(e, chains[c], blank, lengths, rows, scatterEvaluations[t]);
+                const ScatterSums s = walkScatters(e, chains[c], blank, lengths, rows, scatterEvaluations[t], 0);
+                sum = s.pay;
+                awards[t] += s.award * chains[c].weight;
             } else if (e.allLines) {
                 sum = walkWays(e, chains[c], blank, lengths, rows, candidates[i - 1]);
             } else {
@@ -945,6 +872,7 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
     });
     for (size_t t = 0; t < threads; ++t) {
         sums.weightedWin += partial[t];
+        sums.weightedAward += awards[t];
         sums.evaluations += scatterEvaluations[t];
     }
     if (fullScreenMultiplies(first)) {
@@ -956,9 +884,11 @@ std::optional<ExactSums> enumerateByParts(Workers& workers, const std::vector<Sh
     return sums;
 }
 
-}  // namespace
+}  // namespace detail
 
-bool decomposable(const CasinoFunc& e) { return decomposableRules(e) && decomposableShape(e); }
+using namespace detail;
+
+bool decomposable(const CasinoFunc& e) { return decomposableRules(e) && decomposableShape(e, e.getBaseGameReels()); }
 
 ExactSums enumerateBaseGame(const SlotFunc::CasinoSettings& settings, uint32_t seed, int32_t threads,
                             int64_t part, int64_t parts, std::atomic<int64_t>* done, ExactMethod method) {

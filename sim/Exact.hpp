@@ -34,6 +34,7 @@ std::vector<ShapingClass> shapingClasses(const SlotFunc::CasinoFunc& engine);
 
 struct ExactSums {
     __int128 weightedWin = 0;  // sum of weight x base-game win, in coins
+    __int128 weightedAward = 0;  // sum of weight x free games the base game starts
     int64_t evaluations = 0;   // engine calls: games played, or the decomposition's spins and pays
     int64_t covered = 0;       // stop combinations x shaping classes they stand for
 };

@@ -65,6 +65,15 @@ void printExtras(std::ostream& out, const RunResult& result, uint32_t seed) {
         const int64_t baseGames = st.totalNumberOfGames - st.totalNumberOfFreeGames;
         ratioLine(out, "Base Game RTP per Base Game:\t", st.baseMoney,
                   static_cast<long double>(result.totalBet) * static_cast<long double>(baseGames));
+        if (result.exactPlayer) {
+            const PlayerReturn& p = *result.exactPlayer;
+            if (p.exact) {
+                out << "Exact Player RTP:\t" << formatDouble(p.rtp) << "\t\t" << formatDouble(p.percent) << "%\n";
+                out << "Exact Free Games per Paid Game:\t" << formatDouble(p.freeGamesPerPaidGame) << "\n";
+            } else {
+                out << "Exact Player RTP:\t" << p.note << "\n";
+            }
+        }
         out << "Exact Combinations:\t" << ex.combinations << "\n";
         out << "Exact Shaping Classes:\t" << ex.classes << "\n";
         out << "\n";

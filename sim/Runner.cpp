@@ -351,6 +351,13 @@ RunResult run(const RunOptions& options, Combiner& combiner) {
             sums = enumerateBaseGame(options.settings, options.seed, options.threads, part, parts, &done);
         }
         combiner.exact(sums);
+        // The free games are summed by every process alike (the walks take milliseconds).
+        std::optional<FreeGameSums> free;
+        if (sums.weightedAward != 0) {
+            free = enumerateFreeGames(options.settings, options.seed, options.threads, options.chooseExpandingSymbol);
+            sums.evaluations += free->evaluations;
+        }
+        result.exactPlayer = playerReturn(engine0, sums, free);
         result.exact = exactResult(engine0, sums, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return result;

@@ -18,6 +18,7 @@
 
 #include "SlotFunc/CasinoFunc.hpp"
 #include "sim/Exact.hpp"
+#include "sim/ExactSeries.hpp"
 #include "sim/Tally.hpp"
 
 namespace orv::sim {
@@ -54,6 +55,7 @@ struct RunOptions {
 struct RunResult {
     Totals totals;                    // merged over every stream of the run
     std::optional<ExactResult> exact;
+    std::optional<PlayerReturn> exactPlayer;  // with exact: the base game and the series it starts
     int64_t gamesPlayed = 0;          // by this process
     double seconds = 0;               // of the games (set-up and report excluded)
     int64_t betInCoins = 10;
@@ -66,7 +68,8 @@ RunResult run(const RunOptions& options, Combiner& combiner);
 RunResult run(const RunOptions& options);
 
 // The lines printed after the engine's console report: paid-round figures, the win distribution and,
-// with --exact, the exact base-game return beside its Monte-Carlo figure.
+// with --exact, the exact base-game return beside its Monte-Carlo figure and the exact player
+// return.
 void printExtras(std::ostream& out, const RunResult& result, uint32_t seed);
 
 // The tally of one stream alone (tests: the streams of a run merge into the run's tally).

@@ -47,6 +47,7 @@ public:
     }
     void exact(orv::sim::ExactSums& e) override {
         MPI_Allreduce(MPI_IN_PLACE, &e.weightedWin, 1, int128_, sum128_, MPI_COMM_WORLD);
+        MPI_Allreduce(MPI_IN_PLACE, &e.weightedAward, 1, int128_, sum128_, MPI_COMM_WORLD);
         MPI_Allreduce(MPI_IN_PLACE, &e.evaluations, 1, MPI_INT64_T, MPI_SUM, MPI_COMM_WORLD);
         MPI_Allreduce(MPI_IN_PLACE, &e.covered, 1, MPI_INT64_T, MPI_SUM, MPI_COMM_WORLD);
     }
