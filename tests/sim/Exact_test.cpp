@@ -159,4 +159,53 @@ TEST_F(ExactDecomposition, GamesItDoesNotCoverArePlayedThroughTheEngine) {
     EXPECT_EQ(fastest.evaluations, grouped.evaluations);
 }
 
+TEST_F(ExactDecomposition, FreeGameWalksGiveTheSumsOfPlayingEveryFreeGame) {
+    struct Case {
+        std::initializer_list<const char*> flags;
+        bool blanked, allWays, choose;
+    };
+    // The expanding symbol held or chosen per series (with and without a wild multiplier); the
+    // tripled free games; pays from both ends, also with whole-reel wilds; the free all-ways rule
+    // with every symbol paying; the middle reel turned wild, on lines and on ways; wild blocks.
+    const Case cases[] = {
+        {{"jadeCodex"}, false, false, false},
+        {{"jadeCodex"}, false, false, true},
+        {{"mageLedger"}, false, false, true},
+        {{"flintSpray"}, false, false, false},
+        {{"duneDawn"}, false, false, false},
+        {{"TwinEdgeScatterGame"}, false, false, false},
+        {{"TwinEdgeScatterGameAntler", "cinderline"}, false, false, false},
+        {{"flintSpray", "sparkComets"}, false, false, false},
+        {{"omnipathFruits"}, false, true, false},
+        {{"omnipathFruitsTwo"}, true, true, false},
+        {{"sunGaze"}, true, true, false},
+        {{"sunGazeTwo"}, true, false, false},
+        {{"jadeCodex", "cinderlineTallreach"}, false, false, true},
+        {{"helmSiege"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto s = game(c.flags);
+        s.reelsAreNotPerfect = c.blanked;
+        s.allLines = c.allWays;
+        std::string label;
+        for (const char* f : c.flags) label += std::string(f) + " ";
+        label += std::string(c.blanked ? "blanked " : "") + (c.allWays ? "all ways " : "") + (c.choose ? "chosen" : "");
+        const auto walks = orv::sim::enumerateFreeGames(s, 1, 3, c.choose, ExactMethod::Fastest);
+        const auto games = orv::sim::enumerateFreeGames(s, 1, 3, c.choose, ExactMethod::GroupedWindows);
+        EXPECT_TRUE(walks.decomposed) << label;
+        EXPECT_FALSE(games.decomposed) << label;
+        EXPECT_TRUE(walks.weightedWin == games.weightedWin)
+            << label << ": " << static_cast<long double>(walks.weightedWin) << " against "
+            << static_cast<long double>(games.weightedWin);
+        EXPECT_TRUE(walks.weightedRetrigger == games.weightedRetrigger) << label;
+        EXPECT_GT(games.weightedRetrigger, 0) << label;
+        EXPECT_GT(games.weightedWin, 0) << label;
+        EXPECT_TRUE(walks.combinations == games.combinations) << label;
+        ASSERT_EQ(walks.candidates, games.candidates) << label;
+        EXPECT_EQ(walks.candidates.empty(), !c.choose) << label;
+        for (size_t i = 0; i < games.candidates.size(); ++i)
+            EXPECT_TRUE(walks.weightedExpanding[i] == games.weightedExpanding[i]) << label << " symbol " << i;
+    }
+}
+
 }  // namespace
