@@ -369,8 +369,10 @@ FreeGameSums enumerateFreeGames(const SlotFunc::CasinoSettings& settings, uint32
         }
         sums.combinations *= static_cast<__int128>(strip.size() + 1);
     }
-    if (first.getFreeGameReels().empty() || first.view.empty()) {
-        sums.notExact = "the game has no free-game reels";
+    if (first.getFreeGameReels().size() < first.view.size()) {
+        // The reels without a strip keep the cells of the game before: a free game's screen then
+        // depends on the series so far.
+        sums.notExact = "the free-game strips have fewer reels than the screen";
         return sums;
     }
     if (chooseExpandingSymbol && expandingSymbolPays(first)) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Simulates the eighteen titles with slotsim and publishes their figures in docs/GAMES.md.
 
-    python3 tools/games_report.py                      all titles, 100m games each, exact base game
+    python3 tools/games_report.py                      all titles, 100m games each, exact returns
     python3 tools/games_report.py --games 2m JadeCodex SunGaze      quick look, printed only
     python3 tools/games_report.py --check              also fail when a title misses its targets
     python3 tools/games_report.py --pins-only          rewrite only the pinned figures (seconds)
@@ -77,6 +77,8 @@ class Figures:
     volatility: float | None = None
     max_win: float | None = None
     exact: float | None = None
+    exact_player: float | None = None  # the exact player return, free games included
+    exact_player_note: str = ""  # set when slotsim gives no exact player return for the title's rules
     games: str = ""
     seconds: float = 0.0
     problems: list[str] = field(default_factory=list)
@@ -144,6 +146,12 @@ def parse_report(text: str, fig: Figures, bet: int) -> None:
         # The enumeration is relative to the engine's total bet (bet / 10); the table speaks of
         # the player's bet, like the return beside it.
         fig.exact = exact[0] * 100 * (bet // 10) / bet
+    player = values.get("Exact Player RTP", "")
+    if player.startswith("not exact"):
+        fig.exact_player_note = "not exact"
+    elif player:
+        # Relative to the player's bet already, like "Player RTP".
+        fig.exact_player = percent(player)
 
 
 def run_title(slotsim: Path, title: str, games: str, threads: int, exact: bool, assets: Path) -> tuple[str, float]:
@@ -169,6 +177,13 @@ def judge(fig: Figures, free_games: bool) -> None:
         fig.problems.append(f"interval half-width {(fig.ci[1] - fig.ci[0]) / 2:.3f} points")
     if fig.hit is not None and not HIT_BAND[0] <= fig.hit <= HIT_BAND[1]:
         fig.problems.append(f"hit frequency {fig.hit:.2f}%")
+    if fig.exact_player is not None and fig.ci is not None:
+        # One title in twenty lies outside its 95% interval by chance; twice its half-width (about
+        # four standard errors) away is a fault of the run or of the exact sums.
+        half = (fig.ci[1] - fig.ci[0]) / 2
+        if abs(fig.exact_player - fig.rtp) > 2 * half:
+            fig.problems.append(f"return {fig.rtp:.3f}% more than twice the interval's half-width from the "
+                                f"exact player return {fig.exact_player:.3f}%")
     if free_games and (fig.series_every is None or fig.series_every > MAX_GAMES_PER_SERIES):
         fig.problems.append("free games start less than once per 250 paid games")
 
@@ -179,16 +194,17 @@ def fmt(v: float | None, pattern: str, none: str = "n/a") -> str:
 
 def table(figs: list[Figures]) -> str:
     out = [
-        "| Title | Shape | Pays | Player return (95% interval) | Exact base game | Hit frequency | Free-game series | Volatility | Largest win |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| Title | Shape | Pays | Player return (95% interval) | Exact player return | Exact base game | Hit frequency | Free-game series | Volatility | Largest win |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
     for f in figs:
         ret = fmt(f.rtp, "{:.2f}%")
         if f.ci is not None:
             ret += f" ({f.ci[0]:.2f}% - {f.ci[1]:.2f}%)"
         series = "none" if f.series_every is None else f"1 in {f.series_every:,.0f}"
+        player = f.exact_player_note or fmt(f.exact_player, "{:.3f}%")
         out.append(
-            f"| {f.title} | {f.shape} | {f.pays} | {ret} | {fmt(f.exact, '{:.3f}%')} | {fmt(f.hit, '{:.2f}%')} "
+            f"| {f.title} | {f.shape} | {f.pays} | {ret} | {player} | {fmt(f.exact, '{:.3f}%')} | {fmt(f.hit, '{:.2f}%')} "
             f"| {series} | {fmt(f.volatility, '{:.2f}')} | {fmt(f.max_win, '{:,.0f}x')} |")
     return "\n".join(out) + "\n"
 
@@ -246,7 +262,7 @@ def main(argv: list[str]) -> int:
     ap.add_argument("--build", type=Path, default=Path(os.environ.get("ORVANTA_BUILD_DIR", ROOT / "build")))
     ap.add_argument("--slotsim", type=Path, help="the slotsim program (default: BUILD/apps/slotsim)")
     ap.add_argument("--assets", type=Path, default=Path(os.environ.get("ORVANTA_ASSETS", ROOT / "assets")))
-    ap.add_argument("--no-exact", action="store_true", help="skip the exact base-game enumeration")
+    ap.add_argument("--no-exact", action="store_true", help="skip the exact returns")
     ap.add_argument("--output", type=Path, help="page to write (default: docs/GAMES.md on a full run only)")
     ap.add_argument("--check", action="store_true", help="exit 1 when a title misses its targets")
     ap.add_argument("--raw", action="store_true", help="also print slotsim's own output")
@@ -291,7 +307,7 @@ def main(argv: list[str]) -> int:
               + (" - " + "; ".join(fig.problems) if fig.problems else ""), file=sys.stderr, flush=True)
 
     body = (f"slotsim, {args.games} games per title (paid and free games together) at a bet of {BET} coins"
-            f"{'' if args.no_exact else ', with the exact base-game return of every stop combination'}"
+            f"{'' if args.no_exact else ', with the exact player return (the base game and the free games it starts) and the exact base-game return of every stop combination'}"
             f" ({time.strftime('%Y-%m-%d')}).\n\n" + table(figs))
     print(body)
     target = args.output or (ROOT / "docs" / "GAMES.md" if full else None)
