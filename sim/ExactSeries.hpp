@@ -9,11 +9,12 @@
 // number of games x it adds to the series (the engine's own freeGamesSetup on the game's scatter
 // table, with the series running). A series that starts with a games plays T games, T = a + the
 // games its own T games add; T is a stopping time of the independent games, so by Wald's identity
-// E[T] = a / (1 - x) and the series' expected win is E[T] w, whenever x < 1. The engine keeps the
-// count below 2^31 (it saturates there); a series from the base game reaches that only after
-// hundreds of millions of retriggers in excess of its games played, whose probability for x < 1 lies
-// far below the last digit of a double, so the figure is that of the unsaturated count. With x >= 1
-// a series ends only at that limit, and the line says the figure is not exact for the rule.
+// E[T] = a / (1 - x) and the series' expected win is E[T] w, whenever x < 1. The engine saturates
+// the count at 2^31 - 1; a series reaches that only with at least (2^31 - 1 - a) / (largest award)
+// retriggers while its count stays above zero, whose probability for x < 1 falls exponentially in
+// that number (over a hundred million for awards of at most 15), far below the last digit of a
+// double, so the figure is that of the unsaturated count. With x >= 1 a series ends only at that
+// limit, and the line says the figure is not exact for the rule.
 //
 // The expanding-symbol titles choose their symbol when a series starts, as the reel controller does:
 // the last of the candidates drawn by getNumberOfRandomSymbolsForJadeCodexFreeGame. The first
