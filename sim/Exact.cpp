@@ -281,6 +281,7 @@ ExactSums enumerateByEngine(Workers& workers, int64_t part, int64_t parts, std::
     ExactSums total;
     for (const auto& p : partial) {
         total.weightedWin += p.weightedWin;
+        total.weightedAward += p.weightedAward;
         total.evaluations += p.evaluations;
         total.covered += p.covered;
     }
@@ -288,7 +289,6 @@ ExactSums enumerateByEngine(Workers& workers, int64_t part, int64_t parts, std::
 }
 
 // ---- the per-line decomposition ---------------------------------------------------------------
-
 
 constexpr size_t kMaxLineTable = size_t{1} << 23;  // cells of the line pay table
 constexpr size_t kMaxRowsDecomposed = 60;

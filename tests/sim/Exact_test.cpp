@@ -102,7 +102,7 @@ TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
         {{"zenithFlame"}, false, false, false},
         {{"rangerPlay27"}, false, false, false},
     };
-    std::map<std::string, __int128> sums;
+    std::map<std::string, __int128> sums, awards;
     for (const Case& c : cases) {
         auto s = game(c.flags);
         s.reelsAreNotPerfect = c.blanked;
@@ -120,12 +120,20 @@ TEST_F(ExactDecomposition, GivesTheSumsOfPlayingEveryCombination) {
             << label << ": " << static_cast<long double>(lines.weightedWin) << " against "
             << static_cast<long double>(every.weightedWin);
         EXPECT_GT(every.weightedWin, 0) << label;
+        // The free games the base game starts, from the scatter walk and from the engine's count.
+        EXPECT_TRUE(lines.weightedAward == every.weightedAward)
+            << label << ": " << static_cast<long double>(lines.weightedAward) << " against "
+            << static_cast<long double>(every.weightedAward);
         sums[label] = every.weightedWin;
+        awards[label] = every.weightedAward;
         EXPECT_EQ(lines.covered, every.covered) << label;
         EXPECT_EQ(every.evaluations, every.covered) << label;
     }
     // The fixture's full screens pay more under the multiplier (same lines and paytable).
     EXPECT_TRUE(sums["zenithFlame"] > sums["plain"]);
+    // Titles with free games start them; the others never do.
+    EXPECT_TRUE(awards["TwinEdgeScatterGame"] > 0 && awards["sunGaze blanked"] > 0 && awards["omnipathFruits all ways"] > 0);
+    EXPECT_TRUE(awards["plain"] == 0 && awards["zenithFlame"] == 0);
 }
 
 TEST_F(ExactDecomposition, OneProcessFormsTheSumForAnyPartition) {
@@ -156,6 +164,8 @@ TEST_F(ExactDecomposition, GamesItDoesNotCoverArePlayedThroughTheEngine) {
     const auto fastest = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr);
     const auto grouped = orv::sim::enumerateBaseGame(s, 1, 2, 0, 1, nullptr, ExactMethod::GroupedWindows);
     EXPECT_TRUE(fastest.weightedWin == grouped.weightedWin);
+    EXPECT_TRUE(fastest.weightedAward == grouped.weightedAward);
+    EXPECT_GT(grouped.weightedAward, 0);
     EXPECT_EQ(fastest.evaluations, grouped.evaluations);
 }
 
