@@ -19,7 +19,8 @@ constexpr const char* kDescription =
     "The report is the engine's console report (set-up messages, progress table, statistics between\n"
     "two lines of asterisks), followed by figures per paid round (a paid game with the free games it\n"
     "starts, charged the bet in coins once), a win distribution and, with --exact, the exact\n"
-    "base-game return. Same seed and same thread count give the same report.";
+    "base-game return and the exact player return (free games included). Same seed and same thread\n"
+    "count give the same report.";
 
 std::string joined(std::span<const std::string_view> names) {
     std::string text;
@@ -96,7 +97,7 @@ std::optional<int> parse(int argc, char** argv, const std::string& program, int3
     app.add_option("--shuffle-stack", shuffleStack, "Shuffle the strips in stacks of this size before playing");
     app.add_flag("--verify", verify, "Print the game's data structures after set-up");
     app.add_flag("--brute-force", bruteForce, "Play as many games as the base strips have stop combinations");
-    app.add_flag("--exact", exact, "Also compute the exact base-game return by enumerating every stop combination");
+    app.add_flag("--exact", exact, "Also compute the exact base-game and player returns over every stop combination");
     app.add_flag("--no-progress-bar", noBar, "Never draw the progress bar (it is drawn only on a terminal)");
 
     try {
