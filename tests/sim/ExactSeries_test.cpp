@@ -6,10 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SimTestSupport.hpp"
+#include "SlotFunc/Random.hpp"
 #include "sim/ExactSeries.hpp"
 
 namespace {
@@ -181,6 +184,40 @@ TEST(ExactSeries, ASeriesThatCannotEndIsNotGivenAFigure) {
     ASSERT_TRUE(base.result.exactPlayer && base.result.exactPlayer->exact);
     EXPECT_NEAR(base.result.exactPlayer->rtp, (10.0 / 64 + 5.0 / 64 + 2.0 / 8) / 10, 1e-15);
     fs::remove_all(dir);
+}
+
+// The expanding symbol: the symbols the series' choice ends on are the candidates the series is
+// averaged over, each about equally often.
+TEST(ExactSeries, TheExpandingSymbolIsAveragedOverWhatTheChoiceEndsOn) {
+    for (const char* name : {"JadeCodex", "MageLedger"}) {
+        const auto* title = orv::sim::findTitle(name);
+        SlotFunc::CasinoSettings s;
+        orv::sim::applyTitle(s, *title);
+        s.pFolder(std::string(ORVANTA_TEST_ASSETS_DIR) + "/" + std::string(title->folder));
+        s.pGenerations("0");
+        s.pProgress("x");
+        const auto sums = orv::sim::enumerateFreeGames(s, 1, 1, true);
+        ASSERT_GE(sums.candidates.size(), 2u) << name;
+        SlotFunc::CasinoFunc engine(1);
+        orv::sim::quietSetup(engine, s);
+        uint64_t seed = 1;
+        engine.setPlatformRandomFactory(
+            [&seed] { return std::make_unique<SlotFunc::helper::TimeSeededRandom>(seed++); });
+        std::map<int64_t, int> chosen;
+        const int draws = 4000;
+        for (int i = 0; i < draws; ++i) {
+            engine.getNumberOfRandomSymbolsForJadeCodexFreeGame(5);
+            ++chosen[engine.getJadeCodexGameSymbol()];
+        }
+        std::vector<int64_t> seen;
+        for (const auto& [symbol, n] : chosen) {
+            seen.push_back(symbol);
+            const double share = static_cast<double>(n) / draws * static_cast<double>(sums.candidates.size());
+            EXPECT_NEAR(share, 1.0, 0.25) << name << " symbol " << symbol;
+        }
+        EXPECT_EQ(seen, sums.candidates) << name;
+        EXPECT_EQ(sums.weightedExpanding.size(), sums.candidates.size()) << name;
+    }
 }
 
 // Every shipped title with free games, played as slotsim --game plays it: the exact figure lies in
