@@ -1,5 +1,6 @@
 // Beast stays in this file: its headers cost a lot to compile.
 #include <utility>  // before asio: g++ 12 needs std::exchange declared first
+#include <vector>
 
 #include "platform/WebSocketClient.hpp"
 
@@ -83,6 +84,7 @@ struct WebSocketClient::Impl {
   websocket::stream<beast::tcp_stream> ws{io};
   beast::flat_buffer readBuffer;
   ParsedUrl url;
+  std::vector<std::pair<std::string, std::string>> headers;  // added to the upgrade request
   std::thread thread;
 
   // Touched by the I/O thread only.
@@ -142,6 +144,11 @@ struct WebSocketClient::Impl {
     if (closeRequested) return finish({}, 1006, {});
     beast::get_lowest_layer(ws).expires_never();
     ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    if (!headers.empty()) {
+      ws.set_option(websocket::stream_base::decorator([h = headers](websocket::request_type& req) {
+        for (const auto& [name, value] : h) req.set(name, value);
+      }));
+    }
     Impl* self = this;
     ws.async_handshake(url.host + ":" + url.port, url.target, [self](beast::error_code ec2) {
       if (ec2) return self->finish(ec2, 1006, {});
@@ -256,6 +263,11 @@ WebSocketClient::~WebSocketClient() {
     impl_->io.stop();
     impl_->thread.join();
   }
+}
+
+void WebSocketClient::setHeader(std::string name, std::string value) {
+  if (impl_->getState() != State::Idle) return;
+  impl_->headers.emplace_back(std::move(name), std::move(value));
 }
 
 void WebSocketClient::connect(std::string url) {
