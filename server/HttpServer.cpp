@@ -3,6 +3,7 @@
 #include <utility>  // before asio: g++ 12 + C++20 need std::exchange declared first
 
 #include "server/HttpServer.hpp"
+#include "server/WebSocketHandoff.hpp"
 
 #include <atomic>
 #include <boost/asio.hpp>
@@ -36,6 +37,7 @@ class Session;
 struct HttpServer::Impl {
     Options options;
     HttpHandler handler;
+    UpgradeHandler upgrade;
     asio::io_context ioc;
     tcp::acceptor acceptor{ioc};
     asio::steady_timer stopTimer{ioc};
@@ -66,6 +68,7 @@ public:
 
     // Called at stop: an idle connection is closed now, a busy one after its answer is written.
     void stopWhenIdle() {
+        if (handedOff_) return;
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             if (!self->busy_) {
                 beast::error_code ec;
@@ -114,8 +117,13 @@ private:
         const bool keepAlive = req.keep_alive();
         const unsigned version = req.version();
         if (beast::websocket::is_upgrade(req)) {
-            // The roulette table's socket is served on this port once it exists; until then an
-            // upgrade is an unknown resource.
+            // The upgrade handler takes the connection over (the roulette table's socket), or
+            // it is an unknown resource.
+            WebSocketHandoff handoff{stream_, req, buffer_};
+            if (owner_.upgrade.take && !owner_.stopping && owner_.upgrade.take(handoff)) {
+                handedOff_ = true;
+                return;
+            }
             answer(HttpResponse{404, statusBody(404)}, false, version);
             return;
         }
@@ -173,6 +181,7 @@ private:
     http::response<http::string_body> res_;
     HttpServer::Impl& owner_;
     bool busy_ = false;
+    std::atomic<bool> handedOff_{false};  // the stream belongs to the upgrade handler now
 };
 
 void HttpServer::Impl::doAccept() {
@@ -220,6 +229,8 @@ HttpServer::HttpServer(Options options, HttpHandler handler) : impl_(std::make_u
 
 HttpServer::~HttpServer() { stop(); }
 
+void HttpServer::setUpgradeHandler(UpgradeHandler handler) { impl_->upgrade = std::move(handler); }
+
 std::uint16_t HttpServer::port() const {
     beast::error_code ec;
     auto ep = impl_->acceptor.local_endpoint(ec);
@@ -252,6 +263,7 @@ void HttpServer::stop() {
                 if (auto s = w.lock()) live.push_back(std::move(s));
         }
         for (auto& s : live) s->stopWhenIdle();
+        if (d.upgrade.stop) d.upgrade.stop();
         // Requests under way get a grace period; past it the loop is stopped regardless.
         if (d.liveSessions > 0) {
             d.stopTimer.expires_after(d.options.stopGrace);

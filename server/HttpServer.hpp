@@ -39,6 +39,15 @@ struct HttpResponse {
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
+// WebSocket upgrades are offered to this handler (server/WebSocketHandoff.hpp holds the Beast
+// side): `take` moves the connection out of the handoff and returns true, or returns false and
+// the request is answered 404. `stop` is called by stop() and must close every connection taken.
+struct WebSocketHandoff;
+struct UpgradeHandler {
+    std::function<bool(WebSocketHandoff&)> take;
+    std::function<void()> stop;
+};
+
 class HttpServer {
 public:
     struct Options {
@@ -57,6 +66,8 @@ public:
 
     // The port actually bound (useful with Options::port 0).
     std::uint16_t port() const;
+    // Set before start(); without one an upgrade is answered 404.
+    void setUpgradeHandler(UpgradeHandler handler);
     // Starts the I/O threads; returns at once.
     void start();
     // Graceful stop (see the contract above).

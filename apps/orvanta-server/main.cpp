@@ -7,6 +7,7 @@
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
 #include "server/Signals.hpp"
+#include "server/roulette/RouletteService.hpp"
 
 #include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -54,6 +55,19 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", http.maxBodyBytes, "Largest request body in bytes (413 above)")
         ->check(CLI::Range(1024, 16 * 1024 * 1024))
         ->capture_default_str();
+    roulette::RouletteSettings table;
+    auto placeBetsMs = table.placeBets.count(), noMoreBetsMs = table.noMoreBets.count(),
+         winnersMs = table.winners.count();
+    app.add_option("--roulette-place-bets-ms", placeBetsMs, "Roulette phase 1 (bets taken), milliseconds")
+        ->check(CLI::Range(100, 3600000))
+        ->capture_default_str();
+    app.add_option("--roulette-no-more-bets-ms", noMoreBetsMs,
+                   "Roulette phase 2 (the wheel spins), milliseconds")
+        ->check(CLI::Range(100, 3600000))
+        ->capture_default_str();
+    app.add_option("--roulette-winners-ms", winnersMs, "Roulette phase 3 (winners shown), milliseconds")
+        ->check(CLI::Range(100, 3600000))
+        ->capture_default_str();
     // `orvanta-server message --to ID|all --text TEXT [--coins N]`: writes to the players'
     // inboxes in the database given by --db (also while a server runs on it) and exits.
     std::string messageTo, messageText;
@@ -65,6 +79,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    table.placeBets = std::chrono::milliseconds(placeBetsMs);
+    table.noMoreBets = std::chrono::milliseconds(noMoreBetsMs);
+    table.winners = std::chrono::milliseconds(winnersMs);
     if (*message) {
         try {
             Database db(config.databasePath, Database::Sync::Full);
@@ -89,6 +106,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<GameServer> game;
     std::unique_ptr<HttpServer> listener;
+    std::unique_ptr<roulette::RouletteService> rouletteTable;
     try {
         listener = std::make_unique<HttpServer>(
             http, [&game](const HttpRequest& request) { return game->handle(request); });
@@ -99,18 +117,25 @@ int main(int argc, char** argv) {
     try {
         spdlog::info("assets {}", config.assetsRoot);
         game = std::make_unique<GameServer>(config);
+        rouletteTable = std::make_unique<roulette::RouletteService>(*game, table);
     } catch (const DatabaseError& e) {
         spdlog::error("{}", e.what());
         return 2;
     }
+    listener->setUpgradeHandler(rouletteTable->upgradeHandler());
+    rouletteTable->start();
     listener->start();
     spdlog::info("listening on http://{}:{}/api/ with database {} (synchronous={})",
                  http.bindAddress, listener->port(), config.databasePath, sync);
+    spdlog::info("roulette table on ws://{}:{}{} (phases {} / {} / {} ms)", http.bindAddress,
+                 listener->port(), roulette::kRoulettePath, placeBetsMs, noMoreBetsMs, winnersMs);
 
     const int signal = waitForTerminationSignal();
     spdlog::info("{} received: finishing the requests under way", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    rouletteTable->stop();
     listener->stop();
     listener.reset();
+    rouletteTable.reset();
     game.reset();
     spdlog::info("stopped");
     return 0;

@@ -1,0 +1,37 @@
+// RouletteBook: what the roulette table books, seen from the table (which knows nothing of SQL).
+// Each call is one transaction: it happens entirely or not at all, and is durable when it returns.
+// RouletteStore implements it on the server's database; tests may use it on a scratch file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvanta::server::roulette {
+
+struct BetBooking {
+  enum class Result { Booked, UnknownPlayer, BalanceShort };
+  Result result = Result::UnknownPlayer;
+  std::int64_t balance = 0;  // after the booking (before it when refused)
+  std::int32_t level = 1;    // the player's level, for the table's maps
+};
+
+class RouletteBook {
+ public:
+  virtual ~RouletteBook() = default;
+  // Starts a round and returns its id.
+  virtual std::int64_t openRound() = 0;
+  // Takes `total` (the sum of `bets`) from the player's balance and writes the bets of the round,
+  // or refuses without a change when the balance does not cover it.
+  virtual BetBooking bookBets(std::int64_t roundId, std::int64_t userId,
+                              const std::map<std::string, std::int64_t>& bets, std::int64_t total) = 0;
+  // Stores the round's winning number (drawn when betting closes).
+  virtual void recordNumber(std::int64_t roundId, std::int32_t number) = 0;
+  // Pays every bet of the round by its stored number and closes the round.
+  virtual void settle(std::int64_t roundId) = 0;
+  // Winning numbers of the last `count` paid rounds, oldest first.
+  virtual std::vector<std::int32_t> recentNumbers(std::size_t count) = 0;
+};
+
+}  // namespace orvanta::server::roulette

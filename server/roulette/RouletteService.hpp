@@ -1,0 +1,50 @@
+// RouletteService: the roulette table as the server runs it. It closes the rounds a stopped
+// server left open (RouletteStore::recover), runs the table's clock on a thread of its own, and
+// serves the WebSocket "/ws/roulette" on the HTTP listener's port through an UpgradeHandler.
+//
+// A socket is bound to a player when it opens: the upgrade request must carry the REST API's
+// "Token" (device id) and "Authorization" headers, checked as for every endpoint (401 otherwise),
+// and the device must have signed in (403 otherwise); the socket then bets for that account only.
+// Frames above 64 KiB close the connection; every other frame is answered (RouletteTable). Each
+// socket writes one message at a time from its own queue; a socket that falls 256 messages
+// behind is closed. Boost.Beast lives only in RouletteService.cpp.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "server/GameServer.hpp"
+#include "server/HttpServer.hpp"
+#include "server/roulette/NumberSource.hpp"
+#include "server/roulette/RouletteStore.hpp"
+#include "server/roulette/RouletteTable.hpp"
+
+namespace orvanta::server::roulette {
+
+inline constexpr const char* kRoulettePath = "/ws/roulette";
+
+class RouletteService {
+ public:
+  // Recovers open rounds and opens the first round. `numbers` defaults to CryptoNumberSource.
+  RouletteService(GameServer& game, RouletteSettings settings, std::unique_ptr<NumberSource> numbers = {});
+  ~RouletteService();
+  RouletteService(const RouletteService&) = delete;
+  RouletteService& operator=(const RouletteService&) = delete;
+
+  // For HttpServer::setUpgradeHandler (the listener must not outlive the service).
+  UpgradeHandler upgradeHandler();
+  // Starts / stops the round clock (stop() is idempotent and also closes every socket).
+  void start();
+  void stop();
+
+  RouletteStore::Recovery recovery() const;
+  RouletteTable::Snapshot snapshot() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace orvanta::server::roulette

@@ -1,0 +1,125 @@
+// RouletteTable: the one shared European table. It runs the rounds on the clock it is given,
+// takes the players' bets and tells every connection what happened; it knows no socket and no
+// SQL (bookings go through RouletteBook, messages out through Sink), so tests drive it by
+// stepping a clock.
+//
+// Round: phase 1 "Place Bets" (bets taken) -> phase 2 "No More Bets" (the winning number is drawn
+// when it begins, stored with the round and sent with the animation seeds) -> phase 3 "Winners"
+// (every bet of the round is paid in one transaction as it begins) -> the next round's phase 1.
+// Each phase lasts its setting; a phase ends at the previous end plus its length, so the round
+// clock does not drift however late advance() is called.
+//
+// Messages (RouletteSendSocketData): a broadcast (CallbackType 0) to every connection at every
+// phase change, whose TimeInterval is the phase's length; a newcomer gets the same for the phase
+// under way with the time left; a change of the number of players sends CallbackType 1 (players
+// only); a bet is answered to its connection alone with CallbackType 5 and PlaceBetStatus.
+// WinHistory holds the numbers of the last rounds whose result is out, oldest first, so from
+// phase 3 on its last element is the current round's. The three maps are keyed by player id:
+// CurrentBetsUsers every player who bet in the round (in the order they bet), the
+// Top10HighestBet the ten largest stakes, Top10Winners the ten largest wins (players who won
+// something), both ranked, ties in betting order. BetWin (stakes returned included) is known
+// from phase 2.
+//
+// Bets: one RouletteBetsData per player and round (a second one is refused), only in phase 1,
+// only for the player the connection is bound to, checked by RouletteRules, and booked only when
+// the balance covers the whole map. Every refusal names its reason and books nothing.
+//
+// Thread-safe: every entry point takes the table's lock; the Sink is called under it and must
+// not call back into the table.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "protocol/RouletteRecords.hpp"
+#include "server/roulette/NumberSource.hpp"
+#include "server/roulette/RouletteBook.hpp"
+
+namespace orvanta::server::roulette {
+
+struct RouletteSettings {
+  std::chrono::milliseconds placeBets{20000};
+  std::chrono::milliseconds noMoreBets{12000};
+  std::chrono::milliseconds winners{6000};
+  std::size_t historyLength = 12;  // numbers kept in WinHistory
+};
+
+using ConnectionId = std::uint64_t;
+using SharedText = std::shared_ptr<const std::string>;
+
+class RouletteSink {
+ public:
+  virtual ~RouletteSink() = default;
+  virtual void toAll(const SharedText& text) = 0;
+  virtual void toOne(ConnectionId connection, const SharedText& text) = 0;
+};
+
+class RouletteTable {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Opens the first round at `now` (and reads the recent numbers for WinHistory).
+  RouletteTable(RouletteSettings settings, RouletteBook& book, NumberSource& numbers, RouletteSink& sink,
+                Clock::time_point now);
+
+  // A connection bound to `userId` sat down / left. A player who leaves keeps the bets booked.
+  void join(ConnectionId connection, std::int64_t userId, Clock::time_point now);
+  void leave(ConnectionId connection, Clock::time_point now);
+  // One frame from a connection: a RouletteBetsData, answered with CallbackType 5.
+  void receive(ConnectionId connection, std::string_view frame, Clock::time_point now);
+  // Runs every phase change due by `now`; returns when the next one is due.
+  Clock::time_point advance(Clock::time_point now);
+
+  // For tests and the load figures.
+  struct Snapshot {
+    std::int32_t phase = 1;
+    std::int64_t roundId = 0;
+    std::int32_t activeUsers = 0;
+    std::vector<std::int32_t> history;
+    Clock::time_point phaseEnds;
+  };
+  Snapshot snapshot() const;
+
+ private:
+  struct PlayerBets {
+    std::map<std::string, std::int64_t> bets;
+    std::int64_t total = 0;
+    std::int64_t returned = 0;  // known from phase 2
+    std::int32_t level = 1;
+  };
+
+  void beginPhase(std::int32_t phase, Clock::time_point at);
+  std::chrono::milliseconds lengthOf(std::int32_t phase) const;
+  RouletteSendSocketData message(Clock::time_point now, std::int32_t callbackType) const;
+  void answer(ConnectionId connection, const std::string& status, Clock::time_point now);
+  void sendPlayers(Clock::time_point now);
+  std::string placeBets(ConnectionId connection, std::string_view frame);
+
+  RouletteSettings settings_;
+  RouletteBook& book_;
+  NumberSource& numbers_;
+  RouletteSink& sink_;
+
+  mutable std::mutex mutex_;
+  std::int32_t phase_ = 1;
+  std::int64_t roundId_ = 0;
+  std::int32_t number_ = -1;
+  std::array<std::int32_t, 2> seeds_{0, 0};
+  Clock::time_point phaseStart_;
+  Clock::time_point phaseEnd_;
+  std::vector<std::int32_t> history_;
+  std::unordered_map<ConnectionId, std::int64_t> connections_;  // -> bound player
+  std::unordered_map<std::int64_t, int> playersSeated_;        // player -> connections
+  std::map<std::int64_t, PlayerBets> bets_;                     // this round's
+  std::vector<std::int64_t> betOrder_;
+};
+
+}  // namespace orvanta::server::roulette

@@ -1,0 +1,273 @@
+// The table over real loopback sockets: the server in this process with short phases, players
+// signed in through the REST API, and the program itself killed in the middle of a round.
+#include "../ServerFixture.hpp"
+#include "TableClient.hpp"
+#include "protocol/RouletteBet.hpp"
+#include "server/roulette/RouletteService.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+
+extern char** environ;
+
+using namespace orvanta::server;
+using namespace orvanta::server::roulette;
+using namespace orvanta::server::roulette::testing;
+using orvanta::server::testing::Player;
+using orvanta::server::testing::TempDir;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FixedNumber final : public NumberSource {
+ public:
+  explicit FixedNumber(std::int32_t n) : n_(n) {}
+  std::int32_t winningNumber() override { return n_; }
+  std::int32_t seed() override { return 7; }
+
+ private:
+  std::int32_t n_;
+};
+
+struct TableServer {
+  TempDir dir;
+  std::unique_ptr<GameServer> game;
+  std::unique_ptr<RouletteService> table;
+  std::unique_ptr<HttpServer> http;
+
+  explicit TableServer(std::int32_t number) {
+    ServerConfig config;
+    config.databasePath = (dir.path / "server.db").string();
+    config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
+    game = std::make_unique<GameServer>(config, orvanta::server::testing::uniformBounds());
+    RouletteSettings s;
+    s.placeBets = 1500ms;
+    s.noMoreBets = 300ms;
+    s.winners = 300ms;
+    table = std::make_unique<RouletteService>(*game, s, std::make_unique<FixedNumber>(number));
+    HttpServer::Options o;
+    o.port = 0;
+    http = std::make_unique<HttpServer>(o, [this](const HttpRequest& r) { return game->handle(r); });
+    http->setUpgradeHandler(table->upgradeHandler());
+    table->start();
+    http->start();
+  }
+  ~TableServer() {
+    table->stop();
+    http->stop();
+  }
+  std::uint16_t port() const { return http->port(); }
+};
+
+std::int64_t restBalance(Player& p) {
+  auto r = p.call<SpinResponse>("slots/loadleveldata", toJson(LoadLevelDataRequest{p.userId}));
+  return std::stoll(r.data.spin.userData.money);
+}
+
+}  // namespace
+
+TEST(RouletteSocket, TwoPlayersPlayThreeRoundsAndAreBookedExactly) {
+  TableServer server(17);
+  Player alice(server.port(), "dev-alice"), bob(server.port(), "dev-bob");
+  alice.signIn();
+  bob.signIn();
+  TableClient a(server.port(), alice.device()), b(server.port(), bob.device());
+  ASSERT_TRUE(a.waitFor([&] { return a.opened; })) << a.error;
+  ASSERT_TRUE(b.waitFor([&] { return b.opened; })) << b.error;
+  ASSERT_TRUE(a.waitFor([&] { return !a.got.empty() && a.got.back().ActiveUsers == 2; }));
+
+  std::int64_t aliceExpected = 100000, bobExpected = 100000;
+  for (int round = 0; round < 3; ++round) {
+    // Alice bets straight on 17 and wins 35:1, Bob bets red and loses (17 is black).
+    auto [aliceStatus, roundId] = a.betInNextRound(alice.userId, {{"SingleNumber_17", 100}});
+    ASSERT_EQ(aliceStatus, "Bets placed: 100 coins");
+    ASSERT_EQ(b.bet(bob.userId, {{"Red_-1", 50}}), "Bets placed: 50 coins");
+    aliceExpected -= 100;
+    bobExpected -= 50;
+    EXPECT_EQ(restBalance(alice), aliceExpected);  // the stake is taken at once
+
+    auto spin = b.nextPhase(2);
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->RouletteId, roundId);
+    EXPECT_EQ(spin->RouletteNumber, 17);
+    auto winners = b.nextPhase(3);
+    ASSERT_TRUE(winners);
+    aliceExpected += 3600;
+    // Paid when phase 3 begins, before anybody is told.
+    EXPECT_EQ(restBalance(alice), aliceExpected);
+    EXPECT_EQ(restBalance(bob), bobExpected);
+    const auto* aliceRow = findRouletteUser(winners->CurrentBetsUsers, alice.userId);
+    const auto* bobRow = findRouletteUser(winners->CurrentBetsUsers, bob.userId);
+    ASSERT_TRUE(aliceRow && bobRow);
+    EXPECT_EQ(aliceRow->BetAmount, 100);
+    EXPECT_EQ(aliceRow->BetWin, 3600);
+    EXPECT_EQ(bobRow->BetWin, 0);
+    ASSERT_EQ(winners->CurrentBetsUsersTop10HighestBet.size(), 2u);
+    EXPECT_EQ(winners->CurrentBetsUsersTop10HighestBet[0].first, alice.userId);
+    ASSERT_EQ(winners->CurrentBetsUsersTop10Winners.size(), 1u);
+    EXPECT_EQ(winners->CurrentBetsUsersTop10Winners[0].first, alice.userId);
+    ASSERT_FALSE(winners->WinHistory.empty());
+    EXPECT_EQ(winners->WinHistory.back(), 17);
+  }
+  // At least the three rounds played are in the history (rounds without bets count too).
+  const auto last = a.nextPhase(1);
+  ASSERT_TRUE(last);
+  EXPECT_GE(last->WinHistory.size(), 3u);
+  EXPECT_TRUE(last->CurrentBetsUsers.empty());
+}
+
+TEST(RouletteSocket, RefusedFramesKeepTheConnectionAndBookNothing) {
+  TableServer server(3);
+  Player alice(server.port(), "dev-late"), bob(server.port(), "dev-other");
+  alice.signIn();
+  bob.signIn();
+  TableClient a(server.port(), alice.device());
+  ASSERT_TRUE(a.waitFor([&] { return a.opened; })) << a.error;
+
+  // Late: betting closed with phase 2.
+  ASSERT_TRUE(a.nextPhase(2));
+  EXPECT_EQ(a.bet(alice.userId, {{"Red_-1", 10}}), "Bet refused: betting is closed for this round");
+  EXPECT_EQ(restBalance(alice), 100000);
+
+  ASSERT_TRUE(a.nextPhase(1));
+  EXPECT_EQ(a.bet(bob.userId, {{"Red_-1", 10}}), "Bet refused: the bet is for another player");
+  EXPECT_EQ(a.send("{\"UserId\":"), "Bet refused: the message is not valid JSON");
+  EXPECT_EQ(a.bet(alice.userId, {{"Blue_-1", 10}}), "Bet refused: unknown bet Blue_-1");
+  EXPECT_EQ(restBalance(alice), 100000);
+  EXPECT_EQ(restBalance(bob), 100000);
+  EXPECT_TRUE(a.isOpen());
+}
+
+TEST(RouletteSocket, AnUpgradeWithoutTheDeviceKeyOrASignInIsRefused) {
+  TableServer server(0);
+  TableClient anonymous(server.port(), "");
+  EXPECT_TRUE(anonymous.waitFor([&] { return anonymous.closed; }));
+  EXPECT_FALSE(anonymous.opened);
+  TableClient stranger(server.port(), "dev-never-signed-in");
+  EXPECT_TRUE(stranger.waitFor([&] { return stranger.closed; }));
+  EXPECT_FALSE(stranger.opened);
+}
+
+// --- the program itself, killed in the middle of a round ---
+
+namespace {
+
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::vector<std::string> args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    args.insert(args.begin(), ORVANTA_SERVER_BINARY);
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, ORVANTA_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("cannot start the server");
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    reader_ = std::thread([this, fd = fds[0]] {
+      char buf[4096];
+      ssize_t n;
+      while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        std::lock_guard lock(mutex_);
+        log_.append(buf, static_cast<std::size_t>(n));
+        changed_.notify_all();
+      }
+      ::close(fd);
+      std::lock_guard lock(mutex_);
+      eof_ = true;
+      changed_.notify_all();
+    });
+  }
+  ~ServerProcess() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    if (reader_.joinable()) reader_.join();
+  }
+  std::uint16_t waitUntilListening() {
+    static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/api/)");
+    std::unique_lock lock(mutex_);
+    std::smatch m;
+    changed_.wait_for(lock, 20s, [&] { return std::regex_search(log_, m, listening) || eof_; });
+    return m.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(m[1]));
+  }
+  std::string log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string log_;
+  bool eof_ = false;
+};
+
+std::vector<std::string> args(const std::string& db, const char* betsMs, const char* spinMs) {
+  return {"--port", "0", "--db", db, "--assets", ORVANTA_TEST_ASSETS_DIR, "--roulette-place-bets-ms", betsMs,
+          "--roulette-no-more-bets-ms", spinMs, "--roulette-winners-ms", "500"};
+}
+
+}  // namespace
+
+TEST(RouletteProcess, AServerKilledBetweenBetAndPayoutRefundsOrPaysOnRestart) {
+  TempDir dir;
+  const std::string db = (dir.path / "kill.db").string();
+  std::int32_t drawn = -1;
+  std::int64_t afterBets = 0;
+  {
+    // Killed while bets are taken: the stake comes back.
+    ServerProcess server(args(db, "60000", "60000"));
+    const auto port = server.waitUntilListening();
+    ASSERT_NE(port, 0) << server.log();
+    Player p(port, "dev-kill");
+    p.signIn();
+    TableClient c(port, p.device());
+    ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error;
+    ASSERT_EQ(c.bet(p.userId, {{"Red_-1", 300}, {"Black_-1", 200}}), "Bets placed: 500 coins");
+    EXPECT_EQ(restBalance(p), 99500);
+  }  // SIGKILL
+  {
+    ServerProcess server(args(db, "1000", "60000"));
+    const auto port = server.waitUntilListening();
+    ASSERT_NE(port, 0) << server.log();
+    EXPECT_NE(server.log().find("0 open round(s) paid by their drawn number, 1 refunded"), std::string::npos)
+        << server.log();
+    Player p(port, "dev-kill");
+    p.signIn();
+    EXPECT_EQ(restBalance(p), 100000);
+
+    // Killed while the wheel spins (the number is drawn and stored): paid by that number.
+    TableClient c(port, p.device());
+    auto [status, roundId] = c.betInNextRound(p.userId, {{"SingleNumber_0", 10}, {"Red_-1", 100}});
+    ASSERT_EQ(status, "Bets placed: 110 coins");
+    afterBets = restBalance(p);
+    const auto spin = c.nextPhase(2);
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->RouletteId, roundId);
+    drawn = spin->RouletteNumber;
+  }  // SIGKILL
+  ServerProcess server(args(db, "60000", "60000"));
+  const auto port = server.waitUntilListening();
+  ASSERT_NE(port, 0) << server.log();
+  EXPECT_NE(server.log().find("1 open round(s) paid by their drawn number, 0 refunded"), std::string::npos)
+      << server.log();
+  Player p(port, "dev-kill");
+  p.signIn();
+  const std::int64_t returned = (drawn == 0 ? 360 : 0) + (RouletteBet::isRedNumber(drawn) ? 200 : 0);
+  EXPECT_EQ(restBalance(p), afterBets + returned) << "number " << drawn;
+}

@@ -1,0 +1,228 @@
+// The round logic on a stepped clock: phases and their timing, bets and their refusals, payouts,
+// the maps and the history, and the rule that closes rounds a stopped server left open.
+#include "TableFixture.hpp"
+
+using namespace orvanta::server::roulette;
+using namespace orvanta::server::roulette::testing;
+
+namespace {
+std::vector<std::int32_t> idsOf(const RouletteUsersMap& users) {
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, u] : users) ids.push_back(id);
+  return ids;
+}
+}  // namespace
+
+TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection) {
+  startTable();
+  const auto alice = newPlayer(1000), bob = newPlayer(1000);
+  step(4s);
+  table->join(1, alice, now);
+  table->join(2, bob, now);
+  table->join(3, bob, now);  // a second socket of the same player
+  // A newcomer gets the phase under way with the time left on the server's clock.
+  ASSERT_FALSE(sink.direct[1].empty());
+  EXPECT_EQ(sink.direct[1][0].RoundType, 1);
+  EXPECT_EQ(sink.direct[1][0].CallbackType, 0);
+  EXPECT_FLOAT_EQ(sink.direct[1][0].TimeInterval, 6.0f);
+  EXPECT_EQ(table->snapshot().activeUsers, 2);
+
+  // The clock is late by 700 ms for every change: the phases still end on schedule.
+  const std::vector<std::pair<std::int32_t, Clock::duration>> expected = {
+      {2, 10s}, {3, 15s}, {1, 18s}, {2, 28s}, {3, 33s}, {1, 36s}};
+  for (const auto& [phase, at] : expected) {
+    stepTo(t0 + at + 700ms);
+    const auto s = table->snapshot();
+    EXPECT_EQ(s.phase, phase);
+    const auto length = phase == 1 ? 10s : phase == 2 ? 5s : 3s;
+    EXPECT_EQ(s.phaseEnds, t0 + at + length) << "drift at phase " << phase;
+  }
+  const auto rounds = sink.rounds();
+  ASSERT_EQ(rounds.size(), 6u);
+  for (std::size_t i = 0; i < rounds.size(); ++i) {
+    EXPECT_EQ(rounds[i].RoundType, expected[i].first);
+    EXPECT_FLOAT_EQ(rounds[i].TimeInterval, rounds[i].RoundType == 1 ? 10.0f : rounds[i].RoundType == 2 ? 5.0f : 3.0f);
+    EXPECT_EQ(rounds[i].ActiveUsers, 2);
+  }
+  EXPECT_EQ(rounds[0].RouletteNumber, 0);  // from phase 2 on
+  EXPECT_EQ(rounds[2].RouletteNumber, -1);
+  EXPECT_NE(rounds[2].RouletteId, rounds[0].RouletteId);
+
+  // Catching up after a long stall plays no missed rounds back to back.
+  const auto before = sink.rounds().size();
+  stepTo(now + 10min);
+  EXPECT_LE(sink.rounds().size(), before + 1);
+  EXPECT_EQ(table->snapshot().phaseEnds - now, 5s);
+
+  table->leave(3, now);
+  EXPECT_EQ(table->snapshot().activeUsers, 2);
+  table->leave(2, now);
+  EXPECT_EQ(table->snapshot().activeUsers, 1);
+  EXPECT_EQ(sink.broadcasts.back().CallbackType, 1);  // players only
+  EXPECT_EQ(sink.broadcasts.back().ActiveUsers, 1);
+}
+
+TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
+  startTable();
+  const auto alice = newPlayer(1000), bob = newPlayer(1000);
+  table->join(1, alice, now);
+  table->join(2, bob, now);
+  numbers.next = {17};  // black
+  EXPECT_EQ(bet(1, alice, {{"SingleNumber_17", 10}, {"Even_-1", 5}}), "Bets placed: 15 coins");
+  EXPECT_EQ(bet(2, bob, {{"Red_-1", 100}}), "Bets placed: 100 coins");
+  EXPECT_EQ(balance(alice), 985);  // the stake is taken when the bet is booked
+  EXPECT_EQ(balance(bob), 900);
+
+  stepTo(t0 + 10s);
+  const auto spin = sink.rounds().back();
+  EXPECT_EQ(spin.RoundType, 2);
+  EXPECT_EQ(spin.RouletteNumber, 17);
+  EXPECT_EQ(spin.Seeds, (std::array<std::int32_t, 2>{1, 2}));
+  EXPECT_EQ(store->round(spin.RouletteId).number, 17);  // stored with the round
+  EXPECT_EQ(balance(alice), 985);                      // not paid before phase 3
+  const auto* a = findRouletteUser(spin.CurrentBetsUsers, static_cast<std::int32_t>(alice));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->BetAmount, 15);
+  EXPECT_EQ(a->BetWin, 360);  // 35:1 with the stake back; the even bet lost
+  EXPECT_EQ(idsOf(spin.CurrentBetsUsersTop10Winners), (std::vector<std::int32_t>{static_cast<std::int32_t>(alice)}));
+  EXPECT_EQ(idsOf(spin.CurrentBetsUsersTop10HighestBet),
+            (std::vector<std::int32_t>{static_cast<std::int32_t>(bob), static_cast<std::int32_t>(alice)}));
+
+  stepTo(t0 + 15s);
+  EXPECT_EQ(balance(alice), 985 + 360);
+  EXPECT_EQ(balance(bob), 900);
+  EXPECT_EQ(store->round(spin.RouletteId).state, 1);
+  const auto winners = sink.rounds().back();
+  EXPECT_EQ(winners.RoundType, 3);
+  EXPECT_EQ(winners.WinHistory, (std::vector<std::int32_t>{17}));
+  EXPECT_EQ(findRouletteUser(winners.CurrentBetsUsers, static_cast<std::int32_t>(bob))->BetWin, 0);
+}
+
+TEST_F(TableFixture, RefusedBetsNameTheReasonAndBookNothing) {
+  startTable();
+  const auto alice = newPlayer(1000), bob = newPlayer(50);
+  table->join(1, alice, now);
+  table->join(2, bob, now);
+  struct Case {
+    ConnectionId connection;
+    std::string frame;
+    const char* status;
+  };
+  auto frame = [](std::int64_t user, const std::string& bets) {
+    return "{\"UserId\":" + std::to_string(user) + ",\"bets\":" + bets + ",\"ReceiveType\":1}";
+  };
+  std::string big = "{";
+  for (int i = 0; i < 300; ++i) big += (i ? "," : "") + std::string("\"Red_") + std::to_string(i) + "\":1";
+  big += "}";
+  const Case cases[] = {
+      {1, "not json", "Bet refused: the message is not valid JSON"},
+      {1, frame(alice, "{\"Red_-1\":10}") + "x", "Bet refused: the message is not valid JSON"},
+      {1, frame(alice, "{\"Red_-1\":\"10\"}"), "Bet refused: the message is malformed, at bets.Red_-1: expected int64, got string"},
+      {1, frame(alice, "{\"Red_-1\":99999999999999999999}"), "Bet refused: the message is malformed, at bets.Red_-1: out of range for int64"},
+      {1, frame(bob, "{\"Red_-1\":10}"), "Bet refused: the bet is for another player"},
+      {1, frame(alice, "{\"Green_0\":10}"), "Bet refused: unknown bet Green_0"},
+      {1, frame(alice, "{\"SingleNumber_37\":10}"), "Bet refused: unknown bet SingleNumber_37"},
+      {1, frame(alice, "{\"Red_-1\":0}"), "Bet refused: the stake on Red_-1 must be positive"},
+      {1, frame(alice, "{\"Red_-1\":-5}"), "Bet refused: the stake on Red_-1 must be positive"},
+      {1, frame(alice, "{\"Red_-1\":9223372036854775807}"), "Bet refused: the stake on Red_-1 is too large"},
+      {1, frame(alice, "{}"), "Bet refused: there are no chips in the bet"},
+      {1, frame(alice, big), "Bet refused: too many bets (300, at most 256)"},
+      {2, frame(bob, "{\"Red_-1\":40,\"Black_-1\":20}"), "Bet refused: the balance (50) does not cover the stake (60)"},
+  };
+  for (const auto& c : cases) {
+    table->receive(c.connection, c.frame, now);
+    EXPECT_EQ(sink.lastStatus(c.connection), c.status) << c.frame.substr(0, 80);
+  }
+  EXPECT_EQ(balance(alice), 1000);
+  EXPECT_EQ(balance(bob), 50);
+
+  // One map per round: the second is refused, the first stands.
+  EXPECT_EQ(bet(1, alice, {{"Odd_-1", 100}}), "Bets placed: 100 coins");
+  EXPECT_EQ(bet(1, alice, {{"Odd_-1", 100}}), "Bet refused: your bets for this round are already placed");
+  EXPECT_EQ(balance(alice), 900);
+
+  // A late bet: refused, nothing booked, the round unchanged.
+  stepTo(t0 + 10s);
+  const auto roundBefore = table->snapshot();
+  EXPECT_EQ(bet(2, bob, {{"Red_-1", 10}}), "Bet refused: betting is closed for this round");
+  EXPECT_EQ(balance(bob), 50);
+  EXPECT_EQ(table->snapshot().phase, roundBefore.phase);
+  EXPECT_EQ(findRouletteUser(sink.rounds().back().CurrentBetsUsers, static_cast<std::int32_t>(bob)), nullptr);
+  // Every answer keeps the connection at the table.
+  EXPECT_EQ(table->snapshot().activeUsers, 2);
+}
+
+TEST_F(TableFixture, APlayerWhoLeavesMidRoundIsStillPaid) {
+  startTable();
+  const auto alice = newPlayer(1000);
+  table->join(1, alice, now);
+  numbers.next = {5};
+  EXPECT_EQ(bet(1, alice, {{"Red_-1", 100}, {"Dozen1_1to12_-1", 10}}), "Bets placed: 110 coins");
+  table->leave(1, now);
+  stepTo(t0 + 15s);
+  EXPECT_EQ(balance(alice), 1000 - 110 + 200 + 30);
+}
+
+TEST_F(TableFixture, HistoryAndTopMapsAfterThreeRounds) {
+  settings.historyLength = 2;
+  startTable();
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 12; ++i) {
+    ids.push_back(newPlayer(100000));
+    table->join(static_cast<ConnectionId>(i + 1), ids.back(), now);
+  }
+  numbers.next = {1, 2, 3};
+  for (int round = 0; round < 3; ++round) {
+    // Player i stakes (i + 1) * 10 on the number of the round, so player i wins 36 times that.
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(bet(static_cast<ConnectionId>(i + 1), ids[i], {{"SingleNumber_" + std::to_string(round + 1), (i + 1) * 10}}),
+                "Bets placed: " + std::to_string((i + 1) * 10) + " coins");
+    step(10s);
+    step(5s);
+    const auto winners = sink.rounds().back();
+    ASSERT_EQ(winners.RoundType, 3);
+    EXPECT_EQ(winners.CurrentBetsUsers.size(), 12u);
+    ASSERT_EQ(winners.CurrentBetsUsersTop10HighestBet.size(), 10u);
+    ASSERT_EQ(winners.CurrentBetsUsersTop10Winners.size(), 10u);
+    for (int k = 0; k < 10; ++k) {  // ranked: the largest first
+      EXPECT_EQ(winners.CurrentBetsUsersTop10HighestBet[k].first, ids[11 - k]);
+      EXPECT_EQ(winners.CurrentBetsUsersTop10Winners[k].second.BetWin, (12 - k) * 10 * 36);
+    }
+    step(3s);
+  }
+  EXPECT_EQ(sink.rounds().back().RoundType, 1);
+  EXPECT_EQ(sink.rounds().back().WinHistory, (std::vector<std::int32_t>{2, 3}));  // the last two, oldest first
+  EXPECT_TRUE(sink.rounds().back().CurrentBetsUsers.empty());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(balance(ids[i]), 100000 + 3 * 35 * (i + 1) * 10);
+
+  // The history outlives the table: a new one starts from the stored rounds.
+  table.reset();
+  startTable();
+  EXPECT_EQ(table->snapshot().history, (std::vector<std::int32_t>{2, 3}));
+}
+
+TEST_F(TableFixture, RoundsLeftOpenByAStoppedServerArePaidWhenDrawnAndRefundedOtherwise) {
+  const auto alice = newPlayer(1000), bob = newPlayer(1000);
+  // Stopped while bets were taken: refunded.
+  const auto taking = store->openRound();
+  store->bookBets(taking, alice, {{"Red_-1", 100}}, 100);
+  store->bookBets(taking, bob, {{"SingleNumber_0", 10}, {"Black_-1", 20}}, 30);
+  // Stopped after the number was drawn: paid by it.
+  const auto drawn = store->openRound();
+  store->bookBets(drawn, alice, {{"SingleNumber_0", 10}}, 10);
+  store->recordNumber(drawn, 0);
+  EXPECT_EQ(balance(alice), 890);
+  EXPECT_EQ(balance(bob), 970);
+
+  open();  // the server restarts on the same file
+  const auto r = store->recover();
+  EXPECT_EQ(r.refunded, 1);
+  EXPECT_EQ(r.paid, 1);
+  EXPECT_EQ(balance(alice), 890 + 100 + 360);
+  EXPECT_EQ(balance(bob), 1000);
+  EXPECT_EQ(store->round(taking).state, 2);
+  EXPECT_EQ(store->round(drawn).state, 1);
+  const auto again = store->recover();  // nothing is paid twice
+  EXPECT_EQ(again.paid + again.refunded, 0);
+  EXPECT_EQ(balance(alice), 1350);
+}

@@ -1,0 +1,117 @@
+// A roulette table on a scratch database with a clock the test steps, a scripted number source
+// and a sink that keeps every message per connection.
+#pragma once
+
+#include "../ServerFixture.hpp"
+#include "protocol/RouletteRecords.hpp"
+#include "server/Database.hpp"
+#include "server/PlayerStore.hpp"
+#include "server/roulette/RouletteStore.hpp"
+#include "server/roulette/RouletteTable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace orvanta::server::roulette::testing {
+
+using namespace std::chrono_literals;
+
+// Winning numbers in the order given (then 0); seeds 1, 2, 3, ...
+class ScriptedNumbers final : public NumberSource {
+ public:
+  std::deque<std::int32_t> next;
+  std::int32_t winningNumber() override {
+    if (next.empty()) return 0;
+    auto n = next.front();
+    next.pop_front();
+    return n;
+  }
+  std::int32_t seed() override { return ++seeds_; }
+
+ private:
+  std::int32_t seeds_ = 0;
+};
+
+class RecordingSink final : public RouletteSink {
+ public:
+  std::vector<RouletteSendSocketData> broadcasts;  // toAll
+  std::map<ConnectionId, std::vector<RouletteSendSocketData>> direct;
+  void toAll(const SharedText& text) override { broadcasts.push_back(decode(*text)); }
+  void toOne(ConnectionId c, const SharedText& text) override { direct[c].push_back(decode(*text)); }
+  // Round broadcasts only (not the player-count messages).
+  std::vector<RouletteSendSocketData> rounds() const {
+    std::vector<RouletteSendSocketData> out;
+    for (const auto& m : broadcasts)
+      if (m.CallbackType == kRouletteCallbackBroadcast) out.push_back(m);
+    return out;
+  }
+  std::string lastStatus(ConnectionId c) const {
+    auto it = direct.find(c);
+    if (it == direct.end() || it->second.empty()) return {};
+    EXPECT_EQ(it->second.back().CallbackType, kRouletteCallbackPlaceBet);
+    return it->second.back().PlaceBetStatus;
+  }
+
+ private:
+  static RouletteSendSocketData decode(const std::string& text) {
+    RouletteSendSocketData d;
+    std::string error;
+    EXPECT_TRUE(fromJson(text, d, &error)) << error;
+    return d;
+  }
+};
+
+struct TableFixture : ::testing::Test {
+  using Clock = RouletteTable::Clock;
+  server::testing::TempDir dir;
+  std::unique_ptr<Database> db;
+  std::unique_ptr<PlayerStore> players;
+  std::unique_ptr<RouletteStore> store;
+  ScriptedNumbers numbers;
+  RecordingSink sink;
+  RouletteSettings settings;
+  Clock::time_point t0 = Clock::time_point{} + 1000h;
+  Clock::time_point now = t0;
+  std::unique_ptr<RouletteTable> table;
+
+  TableFixture() {
+    settings.placeBets = 10s;
+    settings.noMoreBets = 5s;
+    settings.winners = 3s;
+    settings.historyLength = 5;
+    open();
+  }
+  void open() {
+    table.reset();
+    store.reset();
+    players.reset();
+    db = std::make_unique<Database>((dir.path / "roulette.db").string(), Database::Sync::Normal);
+    players = std::make_unique<PlayerStore>(*db);
+    store = std::make_unique<RouletteStore>(*db, *players);
+  }
+  void startTable() { table = std::make_unique<RouletteTable>(settings, *store, numbers, sink, now); }
+
+  std::int64_t newPlayer(std::int64_t balance) {
+    return db->transaction([&] { return players->createAccount(balance); });
+  }
+  std::int64_t balance(std::int64_t userId) {
+    return db->transaction([&] { return players->account(userId)->balance; });
+  }
+  // Moves the clock to `t` and lets the table catch up.
+  void stepTo(Clock::time_point t) {
+    now = t;
+    table->advance(now);
+  }
+  void step(Clock::duration d) { stepTo(now + d); }
+  std::string bet(ConnectionId c, std::int64_t userId, std::map<std::string, std::int64_t> bets) {
+    RouletteBetsData data{static_cast<std::int32_t>(userId), std::move(bets), 1};
+    table->receive(c, toJson(data), now);
+    return sink.lastStatus(c);
+  }
+};
+
+}  // namespace orvanta::server::roulette::testing
