@@ -46,7 +46,8 @@ struct TableServer {
     ServerConfig config;
     config.databasePath = (dir.path / "server.db").string();
     config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
-    game = std::make_unique<GameServer>(config, orvanta::server::testing::uniformBounds());
+    config.replay = orvanta::server::testing::shippedReplay();
+    game = std::make_unique<GameServer>(config, orvanta::server::testing::shippedBounds());
     RouletteSettings s;
     s.placeBets = 1500ms;
     s.noMoreBets = 300ms;
