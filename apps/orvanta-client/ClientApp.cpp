@@ -29,6 +29,10 @@
 #include "state/UserPrefs.hpp"
 #ifdef ORVANTA_WITH_PLAY
 #include "play/PlayServices.hpp"
+#ifdef ORVANTA_WITH_SHOP
+#include "shop/ShopContent.hpp"
+#include "shop/VideoScreen.hpp"
+#endif
 #endif
 
 namespace fs = std::filesystem;
@@ -147,6 +151,14 @@ int runClient(const ClientOptions& options) {
 #ifdef ORVANTA_WITH_PLAY
   PlayServices::social = &services->social();
   PlayServices::rewardedVideo = &services->rewardedVideo();
+#endif
+#ifdef ORVANTA_WITH_SHOP
+  // Videos play on the client's own screen; the dialogs mount on the screens' holders.
+  auto videoScreen = std::make_unique<VideoScreen>(engine.world());
+  PlayServices::rewardedVideo = videoScreen.get();
+  shop::installShopHooks();
+#endif
+#ifdef ORVANTA_WITH_PLAY
   PlayServices::loadScene = [world](std::string_view scene) {
     if (ProgressSceneLoaderComponent* loader = ProgressSceneLoaderComponent::find(*world))
       loader->LoadScene(std::string(scene));

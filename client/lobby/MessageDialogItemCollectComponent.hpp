@@ -27,7 +27,8 @@ class MessageDialogItemCollectComponent : public rt::Cloneable<MessageDialogItem
   void onCollectClick();
   void onMessageCollected(const MessagesCollectResponse& response);
 
-  void onPointerClick(const rt::PointerEvent&) override { onCollectClick(); }
+  // A tap goes through only while the button beside it takes input (its dialog is open).
+  void onPointerClick(const rt::PointerEvent&) override;
   void onCloned(const rt::CloneMap& map) override;
 
  protected:
