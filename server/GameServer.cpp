@@ -44,6 +44,7 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       db_(config_.databasePath, config_.sync),
       store_(db_),
       inbox_(db_),
+      shop_(db_, store_, config_.rewardSpacingSeconds),
       bounds_(std::move(bounds)),
       replay_(config_.replay ? config_.replay : SpinReplay::load(config_.assetsRoot)),
       booking_(store_, replay_, bounds_) {
@@ -76,6 +77,9 @@ HttpResponse GameServer::route(const std::string& path, const HttpRequest& reque
     if (path == "slots/getavailabletickets") return tickets(request);
     if (path == "slots/getavailablemessages") return availableMessages(request);
     if (path == "slots/collectmessage") return collectMessage(request);
+    if (path == "slots/getshopitems") return shopItems(request);
+    if (path == "slots/insertshopitems") return shopReward(request);
+    if (path == "slots/useticket") return useTicket(request);
     return failure(404);
 }
 
@@ -285,6 +289,89 @@ HttpResponse GameServer::collectMessage(const HttpRequest& http) {
         spdlog::warn("collect of message {} by user {} refused: {}", req.message_id, req.user_id, refused.why);
         return failure(422, refused.why);
     }
+}
+
+namespace {
+
+std::vector<ShopAvailableResponseDataItems> shopItemsOf(const std::vector<ShopOfferState>& states) {
+    std::vector<ShopAvailableResponseDataItems> items;
+    for (const ShopOfferState& s : states) {
+        ShopAvailableResponseDataItems i;
+        i.id = s.offer.id;
+        i.ad_type = 1;
+        i.ticket_type_id = s.offer.ticketTypeId;
+        i.type = 2;  // the reward is shown as the ticket's bet
+        i.ad_unit_id = "local-rewarded";
+        i.is_available = s.available;
+        i.max_tickets_per = s.offer.maxPerDay;
+        i.value_show = std::to_string(s.offer.ticketBet);
+        i.collected_required_tickets = s.unlockCollected;
+        i.total_collected_per = s.collectedToday;
+        i.number_of_days_to_count = std::to_string(s.offer.unlockDays);
+        i.unlock_ticket_required = s.offer.unlockTicketType;
+        i.unlock_limit = s.offer.unlockCount;
+        i.unlock_limit_collected = s.unlockCollected;
+        items.push_back(std::move(i));
+    }
+    return items;
+}
+
+int httpStatusOf(Shop::Refusal refusal) {
+    switch (refusal) {
+        case Shop::Refusal::UnknownOffer: return 404;
+        case Shop::Refusal::LimitReached: return 409;
+        case Shop::Refusal::Locked: return 403;
+        case Shop::Refusal::TooSoon: return 429;
+        case Shop::Refusal::None: break;
+    }
+    return 200;
+}
+
+}  // namespace
+
+HttpResponse GameServer::shopItems(const HttpRequest& http) {
+    ShopAvailableRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    return db_.transaction([&] {
+        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+        ShopAvailableResponse r;
+        r.status = 200;
+        r.data.items = shopItemsOf(shop_.offersFor(req.user_id, std::time(nullptr)));
+        return json(200, toJson(r));
+    });
+}
+
+HttpResponse GameServer::shopReward(const HttpRequest& http) {
+    ShopInsertRewardRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    return db_.transaction([&] {
+        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+        const std::time_t now = std::time(nullptr);
+        const Shop::Refusal refusal = shop_.reward(*store_.account(req.user_id), req.shop_id, now);
+        if (refusal != Shop::Refusal::None) {
+            spdlog::warn("shop reward {} for user {} refused: {}", req.shop_id, req.user_id, describe(refusal));
+            return failure(httpStatusOf(refusal), describe(refusal));
+        }
+        ShopInsertRewardResponse r;
+        r.status = 200;
+        r.data.status_type = "ticket";
+        r.data.allShopItems = shopItemsOf(shop_.offersFor(req.user_id, now));
+        return json(200, toJson(r));
+    });
+}
+
+HttpResponse GameServer::useTicket(const HttpRequest& http) {
+    TicketsUseRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    return db_.transaction([&] {
+        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+        if (!shop_.reportUse(req.user_id, req.ticket_id))
+            return failure(404, "the player has no ticket with this id");
+        return json(200, toJson(TicketsUseResponse{}));
+    });
 }
 
 HttpResponse GameServer::spin(const HttpRequest& http) {

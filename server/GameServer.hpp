@@ -5,7 +5,8 @@
 //
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
 // slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
-// slots/getavailablemessages, slots/collectmessage. The rules are
+// slots/getavailablemessages, slots/collectmessage, slots/getshopitems, slots/insertshopitems,
+// slots/useticket. The rules are
 // those of docs/SERVER.md.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
 #include "server/PlayerStore.hpp"
+#include "server/Shop.hpp"
 #include "server/SpinBooking.hpp"
 #include "server/SpinReplay.hpp"
 #include "server/WinBounds.hpp"
@@ -34,6 +36,8 @@ struct ServerConfig {
     // The titles' engines for replaying spins; loaded from assetsRoot when not given (tests share
     // one set between servers).
     std::shared_ptr<const SpinReplay> replay;
+    // Least time between two shop rewards of one player (the client's video is 5 s long).
+    std::int32_t rewardSpacingSeconds = 5;
 };
 
 class GameServer {
@@ -52,6 +56,7 @@ public:
     Database& database() { return db_; }
     PlayerStore& store() { return store_; }
     Inbox& inbox() { return inbox_; }
+    Shop& shop() { return shop_; }
     // The hook for effects booked with every spin (see SpinBooking).
     void addSpinEffect(SpinEffect effect) { booking_.addEffect(std::move(effect)); }
 
@@ -67,6 +72,9 @@ private:
     HttpResponse tickets(const HttpRequest& request);
     HttpResponse availableMessages(const HttpRequest& request);
     HttpResponse collectMessage(const HttpRequest& request);
+    HttpResponse shopItems(const HttpRequest& request);
+    HttpResponse shopReward(const HttpRequest& request);
+    HttpResponse useTicket(const HttpRequest& request);
     // The account the authorised device signed in to, when it is `userId`.
     bool ownsAccount(const std::string& deviceId, std::int64_t userId);
 
@@ -74,6 +82,7 @@ private:
     Database db_;
     PlayerStore store_;
     Inbox inbox_;
+    Shop shop_;
     WinBounds bounds_;
     std::shared_ptr<const SpinReplay> replay_;
     SpinBooking booking_;

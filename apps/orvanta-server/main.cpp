@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     app.add_option("--starting-balance", config.startingBalance, "Coins of a new account")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--reward-spacing", config.rewardSpacingSeconds,
+                   "Least seconds between two shop rewards of one player (the video's length)")
+        ->check(CLI::Range(0, 3600))
+        ->capture_default_str();
     app.add_option("--sync", sync, "SQLite synchronous level: normal (survives a crash of the "
                                    "process) or full (also survives a power cut)")
         ->check(CLI::IsMember({"normal", "full"}))
