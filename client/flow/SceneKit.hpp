@@ -47,6 +47,56 @@ inline rt::GameObject& button(rt::World& w, std::string name, rt::GameObject* pa
   return o;
 }
 
+// A clipped list that scrolls on one axis: a viewport named `name` (its own mask and a clear
+// hit area for drags) and its content `contentName` starting at the viewport's top edge
+// (vertical) or left edge (horizontal), as large as the viewport. Returns the content.
+inline rt::GameObject& scrolledList(rt::World& w, std::string name, std::string contentName, rt::GameObject* parent,
+                                    rt::Vec2 pos, rt::Vec2 size, bool horizontal) {
+  rt::GameObject& viewport = w.createObject(name, parent);
+  viewport.setLocalPosition(rt::Vec3(pos));
+  viewport.addComponent<rt::RectTransform>(size);
+  viewport.addComponent<rt::Image>(rt::Sprite::rect(name + "Area", rt::Color::clear()));
+  viewport.addComponent<rt::Mask>();
+  auto& scroll = viewport.addComponent<rt::ScrollView>();
+  scroll.setHorizontal(horizontal);
+  scroll.setVertical(!horizontal);
+  rt::GameObject& content = w.createObject(std::move(contentName), &viewport);
+  if (horizontal) {
+    content.setLocalPosition({-size.x * 0.5f, 0, 0});
+    content.addComponent<rt::RectTransform>(size, rt::Vec2{0.0f, 0.5f});
+  } else {
+    content.setLocalPosition({0, size.y * 0.5f, 0});
+    content.addComponent<rt::RectTransform>(size);
+  }
+  scroll.setContent(content);
+  return content;
+}
+
+// A label's text or an image's picture by id; nothing when the object or component is gone.
+inline void setText(rt::World& w, rt::ObjectId id, std::string text) {
+  if (rt::GameObject* o = w.get(id))
+    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
+}
+inline void setSprite(rt::World& w, rt::ObjectId id, const rt::Sprite& sprite) {
+  if (rt::GameObject* o = w.get(id))
+    if (auto* image = o->getComponent<rt::Image>()) image->setSprite(sprite);
+}
+
+// Clicks of the button on `buttonId` call `method` of the T on `targetId`, for as long as both
+// exist (rows copied from a template are wired this way: a copy's button keeps no connection).
+template <class T>
+void callOnClick(rt::World& w, rt::ObjectId buttonId, rt::ObjectId targetId, void (T::*method)()) {
+  rt::GameObject* o = w.get(buttonId);
+  auto* button = o != nullptr ? o->getComponent<rt::Button>() : nullptr;
+  if (button == nullptr) return;
+  button->onClick
+      .connect([&w, targetId, method] {
+        if (rt::GameObject* target = w.get(targetId))
+          if (auto* c = target->getComponent<T>()) (c->*method)();
+      })
+      .release();
+}
+
 // setInteractable of the model: interactable and hit-blocking flags of a group together.
 inline void setInteractable(rt::CanvasGroup* group, bool isActive) {
   if (group == nullptr) return;

@@ -1,5 +1,6 @@
 #include "lobby/MessageDialogItemComponent.hpp"
 
+#include "flow/SceneKit.hpp"
 #include "format/NumberFormat.hpp"
 #include "lobby/MessageDialogItemCollectComponent.hpp"
 #include "net/records/Responses.hpp"
@@ -9,14 +10,7 @@
 #include "rt/ui/Text.hpp"
 #include "state/UserPrefs.hpp"
 
-namespace {
-
-void setText(rt::World& w, rt::ObjectId id, std::string text) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
-}
-
-}  // namespace
+using scenekit::setText;
 
 void MessageDialogItemComponent::onCloned(const rt::CloneMap& map) {
   for (rt::ObjectId* id : {&icon, &description, &value, &messageDialogItemCollectComponent}) *id = map.map(*id);
@@ -25,8 +19,7 @@ void MessageDialogItemComponent::onCloned(const rt::CloneMap& map) {
 void MessageDialogItemComponent::setData(const MessagesAvailableResponseDataMessage& data) {
   rt::World& w = world();
   const bool notice = data.value_type_id == kNotice;
-  if (rt::GameObject* o = w.get(icon))
-    if (auto* image = o->getComponent<rt::Image>()) image->setSprite(icons[notice ? 0 : 1]);
+  scenekit::setSprite(w, icon, icons[notice ? 0 : 1]);
   setText(w, description, data.message);
   setText(w, value,
           notice ? std::string() : NumberFormat::n0Rank(textnum::toInt64(data.message_value), UserPrefs::Rank.get()));

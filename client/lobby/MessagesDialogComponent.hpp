@@ -8,9 +8,8 @@
 // Reply callbacks are guarded: a reply arriving after the lobby went does nothing.
 #pragma once
 
-#include <vector>
-
 #include "flow/LifeGuard.hpp"
+#include "flow/TemplateRows.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
 
@@ -31,13 +30,12 @@ class MessagesDialogComponent : public rt::Component {
   void onExitClick();
   bool isShown() const;
   // The rows placed by the last reply (collected rows included, hidden).
-  const std::vector<rt::ObjectId>& rows() const { return rows_; }
+  const std::vector<rt::ObjectId>& rows() const { return rows_.ids(); }
 
  protected:
   void onDestroy() override;
 
  private:
-  void removeRows();
-  std::vector<rt::ObjectId> rows_;
+  TemplateRows rows_;
   LifeGuard guard_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/ProgressSceneLoaderComponent.hpp"
+#include "flow/SceneKit.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
@@ -15,15 +16,8 @@
 
 namespace {
 
-void setText(rt::World& w, rt::ObjectId id, std::string text) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
-}
-
-void setSprite(rt::World& w, rt::ObjectId id, const rt::Sprite& sprite) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* image = o->getComponent<rt::Image>()) image->setSprite(sprite);
-}
+using scenekit::setSprite;
+using scenekit::setText;
 
 // Shows the loader and loads the scene through it (directly when there is no loader).
 void loadThroughLoader(rt::World& w, const char* scene) {

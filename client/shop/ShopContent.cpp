@@ -96,17 +96,7 @@ ShopDialogComponent& shopDialogIn(rt::World& w, rt::GameObject& holder) {
   label(w, "ShopSubtitle", &panel, {0, 208}, {800, 30}, "Watch a video, get a free-spins ticket", 20.0f);
   rt::GameObject& exit = button(w, "ShopExitButton", &panel, {420, 245}, {56, 56}, "X", rt::Color::rgba8(200, 60, 60));
 
-  rt::GameObject& viewport = w.createObject("ShopViewport", &panel);
-  viewport.setLocalPosition({0, -40, 0});
-  viewport.addComponent<rt::RectTransform>(rt::Vec2{880, 450});
-  viewport.addComponent<rt::Image>(rt::Sprite::rect("ShopViewportArea", rt::Color::clear()));
-  viewport.addComponent<rt::Mask>();
-  auto& scroll = viewport.addComponent<rt::ScrollView>();
-  scroll.setHorizontal(false);
-  rt::GameObject& content = w.createObject("ContentInner", &viewport);
-  content.setLocalPosition({0, 225, 0});
-  content.addComponent<rt::RectTransform>(rt::Vec2{880, 450});
-  scroll.setContent(content);
+  rt::GameObject& content = scrolledList(w, "ShopViewport", "ContentInner", &panel, {0, -40}, {880, 450}, false);
 
   rt::GameObject& row = offerTemplate(w, panel);
   auto& c = holder.addComponent<ShopDialogComponent>();
@@ -125,17 +115,8 @@ TicketsDialogComponent& ticketsDialogIn(rt::World& w, rt::GameObject& holder) {
   label(w, "TicketsTitle", &panel, {0, 195}, {600, 50}, "YOUR TICKETS", 32.0f, kGold, true);
   rt::GameObject& exit = button(w, "TicketsExitButton", &panel, {410, 195}, {56, 56}, "X", rt::Color::rgba8(200, 60, 60));
 
-  rt::GameObject& viewport = w.createObject("TicketsViewport", &panel);
-  viewport.setLocalPosition({0, -25, 0});
-  viewport.addComponent<rt::RectTransform>(rt::Vec2{860, 320});
-  viewport.addComponent<rt::Image>(rt::Sprite::rect("TicketsViewportArea", rt::Color::clear()));
-  viewport.addComponent<rt::Mask>();
-  auto& scroll = viewport.addComponent<rt::ScrollView>();
-  scroll.setVertical(false);
-  rt::GameObject& content = w.createObject("ContentPanel", &viewport);
-  content.setLocalPosition({-430, 0, 0});  // the left edge of the viewport
-  content.addComponent<rt::RectTransform>(rt::Vec2{860, 320}, rt::Vec2{0.0f, 0.5f});
-  scroll.setContent(content);
+  rt::GameObject& content = scrolledList(w, "TicketsViewport", "ContentPanel", &panel, {0, -25}, {860, 320}, true);
+  rt::GameObject& viewport = *content.parent();
 
   rt::GameObject& row = ticketTemplate(w, panel);
   auto& c = holder.addComponent<TicketsDialogComponent>();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/LifeGuard.hpp"
+#include "flow/TemplateRows.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
 
@@ -32,13 +33,12 @@ class ShopDialogComponent : public rt::Component {
   void setShopItemsResponse(const std::vector<ShopAvailableResponseDataItems>& items);
   void onExitClick();
   bool isShown() const;
-  const std::vector<rt::ObjectId>& rows() const { return rows_; }
+  const std::vector<rt::ObjectId>& rows() const { return rows_.ids(); }
 
  protected:
   void onDestroy() override;
 
  private:
-  void removeRows();
-  std::vector<rt::ObjectId> rows_;
+  TemplateRows rows_;
   LifeGuard guard_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/SceneKit.hpp"
 #include "format/NumberFormat.hpp"
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/Api.hpp"
@@ -16,10 +17,7 @@
 
 namespace {
 
-void setText(rt::World& w, rt::ObjectId id, std::string text) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
-}
+using scenekit::setText;
 
 void setActive(rt::World& w, rt::ObjectId id, bool on) {
   if (rt::GameObject* o = w.get(id)) o->setActive(on);

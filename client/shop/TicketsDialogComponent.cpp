@@ -3,9 +3,8 @@
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
-#include "rt/Log.hpp"
 #include "rt/World.hpp"
-#include "rt/ui/Button.hpp"
+#include "flow/SceneKit.hpp"
 #include "rt/ui/RectTransform.hpp"
 #include "shop/TicketsDialogItemCollectComponent.hpp"
 #include "shop/TicketsDialogItemComponent.hpp"
@@ -13,13 +12,7 @@
 void TicketsDialogComponent::showDialog() {
   Api::getAvailableTickets(
       guard_.wrap([this](const TicketsAvailableResponse& r) { getAvailableTicketsResponse(r); }));
-  removeRows();
-}
-
-void TicketsDialogComponent::removeRows() {
-  for (rt::ObjectId id : rows_)
-    if (rt::GameObject* row = world().get(id)) row->destroy();
-  rows_.clear();
+  rows_.clear(world());
 }
 
 void TicketsDialogComponent::getAvailableTicketsResponse(const TicketsAvailableResponse& response) {
@@ -33,33 +26,18 @@ void TicketsDialogComponent::getAvailableTicketsResponse(const TicketsAvailableR
     return;
   }
   rt::World& w = world();
-  rt::GameObject* original = w.get(itemTemplate);
-  rt::GameObject* parent = w.get(contentInner);
-  if (original == nullptr || parent == nullptr) {
-    rt::logError("tickets: the row template or the list is missing from the scene");
-    return;
-  }
   for (std::size_t k = 0; k < tickets.size(); ++k) {
-    rt::GameObject& row = w.instantiate(*original, parent);
-    row.setLocalPosition({kFirstRowOffset + kRowSpacing * float(k), 0.0f, 0.0f});
-    row.setActive(true);
-    auto* item = row.getComponent<TicketsDialogItemComponent>();
+    rt::GameObject* row =
+        rows_.add(w, itemTemplate, contentInner, {kFirstRowOffset + kRowSpacing * float(k), 0.0f, 0.0f}, "tickets");
+    if (row == nullptr) return;
+    auto* item = row->getComponent<TicketsDialogItemComponent>();
     if (item == nullptr) continue;
     item->mainDialog = gameObject().id();
     item->setData(tickets[k]);
-    if (rt::GameObject* use = w.get(item->ticketsDialogItemCollectComponent))
-      if (auto* button = use->getComponent<rt::Button>()) {
-        const rt::ObjectId useId = use->id();
-        button->onClick
-            .connect([&w, useId] {
-              if (rt::GameObject* o = w.get(useId))
-                if (auto* c = o->getComponent<TicketsDialogItemCollectComponent>()) c->onCollectClick();
-            })
-            .release();
-      }
-    rows_.push_back(row.id());
+    const rt::ObjectId use = item->ticketsDialogItemCollectComponent;
+    scenekit::callOnClick(w, use, use, &TicketsDialogItemCollectComponent::onCollectClick);
   }
-  SnapTo(rows_.front());
+  if (!rows_.ids().empty()) SnapTo(rows_.ids().front());
 }
 
 void TicketsDialogComponent::SnapTo(rt::ObjectId target) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/LifeGuard.hpp"
+#include "flow/TemplateRows.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
 
@@ -35,13 +36,12 @@ class TicketsDialogComponent : public rt::Component {
   void onExitClick();
   void hide();
   bool isShown() const;
-  const std::vector<rt::ObjectId>& rows() const { return rows_; }
+  const std::vector<rt::ObjectId>& rows() const { return rows_.ids(); }
 
  protected:
   void onDestroy() override;
 
  private:
-  void removeRows();
-  std::vector<rt::ObjectId> rows_;
+  TemplateRows rows_;
   LifeGuard guard_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/SceneKit.hpp"
 #include "format/NumberFormat.hpp"
 #include "net/records/Responses.hpp"
 #include "rt/World.hpp"
@@ -9,19 +10,8 @@
 #include "rt/ui/Text.hpp"
 #include "shop/TicketsDialogItemCollectComponent.hpp"
 
-namespace {
-
-void setText(rt::World& w, rt::ObjectId id, std::string text) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* t = o->getComponent<rt::Text>()) t->setText(std::move(text));
-}
-
-void setSprite(rt::World& w, rt::ObjectId id, const rt::Sprite& sprite) {
-  if (rt::GameObject* o = w.get(id))
-    if (auto* image = o->getComponent<rt::Image>()) image->setSprite(sprite);
-}
-
-}  // namespace
+using scenekit::setSprite;
+using scenekit::setText;
 
 void TicketsDialogItemComponent::onCloned(const rt::CloneMap& map) {
   for (rt::ObjectId* id : {&description, &value, &ticketsDialogItemCollectComponent, &mainDialog, &ticketType,

@@ -76,17 +76,7 @@ MessagesDialogComponent& messagesDialog(rt::World& w, rt::GameObject& dialog) {
   label(w, "MessagesTitle", &panel, {0, 230}, {600, 50}, "MESSAGES", 34.0f, kGold, true);
   rt::GameObject& exit = button(w, "MessagesExitButton", &panel, {340, 230}, {56, 56}, "X", rt::Color::rgba8(200, 60, 60));
 
-  rt::GameObject& viewport = w.createObject("MessagesViewport", &panel);
-  viewport.setLocalPosition({0, -30, 0});
-  viewport.addComponent<rt::RectTransform>(rt::Vec2{720, 440});
-  viewport.addComponent<rt::Image>(rt::Sprite::rect("MessagesViewportArea", rt::Color::clear()));
-  viewport.addComponent<rt::Mask>();
-  auto& scroll = viewport.addComponent<rt::ScrollView>();
-  scroll.setHorizontal(false);
-  rt::GameObject& content = w.createObject("ContentInner", &viewport);
-  content.setLocalPosition({0, 220, 0});  // the top edge of the viewport
-  content.addComponent<rt::RectTransform>(rt::Vec2{720, 440});
-  scroll.setContent(content);
+  rt::GameObject& content = scrolledList(w, "MessagesViewport", "ContentInner", &panel, {0, -30}, {720, 440}, false);
 
   rt::GameObject& row = image(w, "MessageItem", &panel, {0, 0}, {700, 120}, rt::Sprite::panel("MessageRow", kBackground));
   rt::GameObject& icon = image(w, "Icon", &row, {-290, 0}, {90, 90}, rt::Sprite{}, false);
