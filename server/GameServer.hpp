@@ -12,9 +12,12 @@
 #include "server/Database.hpp"
 #include "server/HttpServer.hpp"
 #include "server/PlayerStore.hpp"
+#include "server/SignUpLimiter.hpp"
 #include "server/SpinBooking.hpp"
 #include "server/SpinReplay.hpp"
 #include "server/WinBounds.hpp"
+
+#include "orvanta/BuildSettings.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +35,13 @@ struct ServerConfig {
     // The titles' engines for replaying spins; loaded from assetsRoot when not given (tests share
     // one set between servers).
     std::shared_ptr<const SpinReplay> replay;
+    // Key of the social network's access tokens (a sign-in with an fb_id must carry a token of
+    // that id signed with it, header "Social-Token").
+    std::string socialKey = orvanta::build::kSocialTokenKey;
+    // Sign-ins that create an account, per client address: at most signUpBurst at once, refilled
+    // at signUpsPerMinute.
+    double signUpBurst = 50;
+    double signUpsPerMinute = 6;
 };
 
 class GameServer {
@@ -71,6 +81,7 @@ private:
     WinBounds bounds_;
     std::shared_ptr<const SpinReplay> replay_;
     SpinBooking booking_;
+    SignUpLimiter signUps_;
 };
 
 }  // namespace orvanta::server

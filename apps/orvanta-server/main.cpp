@@ -53,7 +53,29 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", http.maxBodyBytes, "Largest request body in bytes (413 above)")
         ->check(CLI::Range(1024, 16 * 1024 * 1024))
         ->capture_default_str();
+    app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
+                   "Connections one client address may hold open at once")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    int backoffMs = static_cast<int>(http.acceptBackoffMax.count());
+    app.add_option("--accept-backoff-max-ms", backoffMs,
+                   "Longest wait before accepting again after a failed accept (out of descriptors)")
+        ->check(CLI::Range(10, 60000))
+        ->capture_default_str();
+    app.add_option("--sign-up-burst", config.signUpBurst,
+                   "New accounts one client address may create at once")
+        ->check(CLI::Range(1.0, 1e9))
+        ->capture_default_str();
+    app.add_option("--sign-ups-per-minute", config.signUpsPerMinute,
+                   "Rate at which an address may create new accounts after its burst")
+        ->check(CLI::Range(0.0, 1e9))
+        ->capture_default_str();
+    app.add_option("--social-key", config.socialKey,
+                   "Key of the social network's access tokens (default: the build setting "
+                   "ORVANTA_SOCIAL_TOKEN_KEY; env ORVANTA_SOCIAL_KEY)")
+        ->envname("ORVANTA_SOCIAL_KEY");
     CLI11_PARSE(app, argc, argv);
+    http.acceptBackoffMax = std::chrono::milliseconds(backoffMs);
     http.port = static_cast<std::uint16_t>(port);
     config.sync = sync == "full" ? Database::Sync::Full : Database::Sync::Normal;
     if (config.assetsRoot.empty()) config.assetsRoot = SlotFunc::findAssetsRoot();
