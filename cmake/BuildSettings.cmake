@@ -6,6 +6,7 @@ set(ORVANTA_SERVER_PORT "8084" CACHE STRING "Game server port (env ORVANTA_SERVE
 set(ORVANTA_AUTH_PREFIX "Orv#" CACHE STRING "Four-character prefix of the authorisation password")
 set(ORVANTA_AUTH_SUFFIX "!q" CACHE STRING "Two-character suffix of the authorisation password")
 set(ORVANTA_AUTH_SALT "Qn7@Lx" CACHE STRING "Six-character salt of the authorisation key")
+set(ORVANTA_SOCIAL_TOKEN_KEY "orvanta-local-social-key" CACHE STRING "Key the local social network signs its access tokens with and the server checks them with (server option --social-key)")
 set(ORVANTA_WEB_URL "https://orvanta.example/" CACHE STRING "Product web address")
 set(ORVANTA_STORE_PAGE "market://details?id=com.quillon.orvantacasino" CACHE STRING "Store page opened by the update button")
 set(ORVANTA_CLIENT_VERSION "60" CACHE STRING "Client version number")

@@ -34,6 +34,7 @@ struct SocialSettings {
   std::string name = "Local Player";
   std::string email = "player@orvanta.example";  // empty: the profile has no e-mail
   std::vector<SocialFriend> friends;
+  std::string tokenKey;  // key of its access tokens; empty: the build setting
 };
 
 struct PushSettings {

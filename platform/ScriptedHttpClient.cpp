@@ -29,7 +29,7 @@ void ScriptedHttpClient::fail(std::string suffix, std::string error) {
 void ScriptedHttpClient::post(std::string url, std::string jsonBody, HttpCallback done,
                               HttpOptions opts) {
   sent_.push_back({url, jsonBody, defaultHeaders().entries(), opts});
-  waiting_.push_back({std::move(url), std::move(jsonBody), std::move(done), opts, 1});
+  waiting_.push_back({std::move(url), std::move(jsonBody), std::move(done), opts, 1, defaultHeaders().entries()});
 }
 
 void ScriptedHttpClient::pump() {
@@ -46,7 +46,7 @@ void ScriptedHttpClient::pump() {
     script_.erase(entry);
     if (s.networkFailure && it->attempts <= it->options.retries) {
       ++it->attempts;
-      sent_.push_back({it->url, it->body, defaultHeaders().entries(), it->options});
+      sent_.push_back({it->url, it->body, it->headers, it->options});
       ++it;
       continue;
     }

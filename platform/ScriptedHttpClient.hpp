@@ -3,7 +3,8 @@
 // ("auth/settings" matches "http://host:8084/api/auth/settings"); a request waits until a queued
 // entry matches it and is completed inside pump(), one queued entry per request, oldest first.
 // Replies follow the same success rule as the real client (2xx and, when required, JSON). Every
-// request sent is recorded with the headers it carried (default headers merged in at send time).
+// request sent is recorded with the headers it carried: the default headers as they were when it
+// was posted (a retry carries the same ones, as with the real client).
 #include <deque>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ class ScriptedHttpClient final : public HttpClient {
     HttpCallback done;
     HttpOptions options;
     int attempts = 0;
+    std::vector<HeaderTable::Entry> headers;
   };
   std::deque<Scripted> script_;
   std::deque<Waiting> waiting_;

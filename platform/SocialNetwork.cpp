@@ -1,9 +1,21 @@
 #include "platform/SocialNetwork.hpp"
 
+#include <chrono>
+
+#include "orvanta/BuildSettings.hpp"
+#include "platform/SocialToken.hpp"
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace platform {
+
+std::string LocalSocialNetwork::accessToken() const {
+  if (!loggedIn_) return {};
+  const std::string key = settings_.tokenKey.empty() ? std::string(orvanta::build::kSocialTokenKey) : settings_.tokenKey;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return makeSocialToken(key, settings_.userId, now.count() + 3600);
+}
 
 SocialNetwork::~SocialNetwork() = default;
 

@@ -46,6 +46,8 @@ class SocialNetwork {
                                         std::function<void(const SocialLoginResult&)> done) = 0;
   virtual bool isLoggedIn() const = 0;
   virtual std::string accessTokenUserId() const = 0;
+  // The access token of the signed-in user, which the game server verifies; empty when signed out.
+  virtual std::string accessToken() const = 0;
   virtual void logOut() = 0;
   // `query` is a graph path with optional query, e.g. "/me?fields=id,name,email"; `method` "GET".
   virtual void graphRequest(std::string query, std::string method,
@@ -71,6 +73,8 @@ class LocalSocialNetwork final : public SocialNetwork {
                                 std::function<void(const SocialLoginResult&)> done) override;
   bool isLoggedIn() const override { return loggedIn_; }
   std::string accessTokenUserId() const override { return loggedIn_ ? settings_.userId : std::string(); }
+  // A token of platform/SocialToken.hpp, valid for an hour.
+  std::string accessToken() const override;
   void logOut() override { loggedIn_ = false; }
   void graphRequest(std::string query, std::string method,
                     std::function<void(const SocialGraphResult&)> done) override;

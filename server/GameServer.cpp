@@ -5,6 +5,7 @@
 #include "server/Progression.hpp"
 #include "server/SpinBooking.hpp"
 #include "server/Titles.hpp"
+#include "platform/SocialToken.hpp"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -47,7 +48,8 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       shop_(db_, store_, config_.rewardSpacingSeconds),
       bounds_(std::move(bounds)),
       replay_(config_.replay ? config_.replay : SpinReplay::load(config_.assetsRoot)),
-      booking_(store_, replay_, bounds_) {
+      booking_(store_, replay_, bounds_),
+      signUps_(config_.signUpBurst, config_.signUpsPerMinute) {
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
 
@@ -105,19 +107,37 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
     if (!req.phone_id.empty() && req.phone_id != device)
         return failure(403, "phone_id is not the authorised device");
 
-    return db_.transaction([&] {
+    // An fb_id moves the device onto that player's account (or links it): only with the social
+    // network's proof that the caller is that user.
+    if (!req.fb_id.empty()) {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        const std::string why = platform::checkSocialToken(config_.socialKey, http.socialToken, req.fb_id, now.count());
+        if (!why.empty()) {
+            spdlog::warn("social sign-in refused (device {}, address {}): {}", device, http.remoteAddress, why);
+            return failure(403, "the sign-in names an fb_id without its social proof: " + why);
+        }
+    }
+
+    bool tooManySignUps = false;
+    HttpResponse answer = db_.transaction([&] {
         std::optional<std::int64_t> userId = store_.accountOfDevice(device);
+        auto create = [&]() -> bool {
+            if (!signUps_.take(http.remoteAddress)) return tooManySignUps = true, false;
+            userId = store_.createAccount(config_.startingBalance);
+            return true;
+        };
         if (!req.fb_id.empty()) {
             if (auto linked = store_.accountOfFacebook(req.fb_id)) {
                 userId = linked;
             } else if (userId && store_.account(*userId)->fbId.empty()) {
                 store_.setFacebook(*userId, req.fb_id, req.fb_email, req.fb_birthday);
             } else {
-                userId = store_.createAccount(config_.startingBalance);
+                if (!create()) return HttpResponse{};
                 store_.setFacebook(*userId, req.fb_id, req.fb_email, req.fb_birthday);
             }
         } else if (!userId) {
-            userId = store_.createAccount(config_.startingBalance);
+            if (!create()) return HttpResponse{};
         }
         store_.linkDevice(DeviceDetails{device, req.serial_number, req.device_name,
                                         req.device_model, req.device_type},
@@ -148,6 +168,11 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
         d.token.tokenIsNew = true;
         return json(200, toJson(r));
     });
+    if (tooManySignUps) {
+        spdlog::warn("sign-up refused: address {} created too many accounts", http.remoteAddress);
+        return failure(429, "too many new accounts from this address; try again later");
+    }
+    return answer;
 }
 
 HttpResponse GameServer::slotList() {
@@ -379,17 +404,43 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     std::string error;
     if (!fromJson(http.body, req, &error)) return failure(400, error);
 
-    // The reply is written out after the transaction, so the writer lock covers the booking only.
+    // An optional request id: a repeat of the last booked spin's id is answered with its stored
+    // reply and books nothing.
+    const std::string& requestId = http.requestId;
+    if (requestId.size() > 64 ||
+        std::any_of(requestId.begin(), requestId.end(), [](char c) { return c < 0x21 || c > 0x7e; }))
+        return failure(400, "Request-Id must be at most 64 printable characters");
+
+    // The reply is written out after the transaction, so the writer lock covers the booking only
+    // (and the reply of a spin that carries a request id, which is stored with it).
     bool forbidden = false;
+    std::optional<std::string> text;
     SpinResponse reply = db_.transaction([&]() -> SpinResponse {
         if (!ownsAccount(http.token, req.user_id)) {
             forbidden = true;
             return {};
         }
-        return booking_.book(req, *store_.account(req.user_id), http.token);
+        if (!requestId.empty()) {
+            if (auto last = store_.lastSpin(req.user_id); last && last->requestId == requestId) {
+                if (last->requestBody == http.body) {
+                    text = std::move(last->reply);
+                    return {};
+                }
+                spdlog::warn("spin refused with status 409 (user {}): request id {} repeated with another report",
+                             req.user_id, requestId);
+                return stateReply("409", *store_.account(req.user_id), http.token,
+                                  store_.slotState(req.user_id, req.slot_id));
+            }
+        }
+        SpinResponse booked = booking_.book(req, *store_.account(req.user_id), http.token);
+        if (!requestId.empty() && booked.status == "200") {
+            text = toJson(booked);
+            store_.saveLastSpin(req.user_id, StoredSpin{requestId, http.body, *text});
+        }
+        return booked;
     });
     if (forbidden) return failure(403);
-    return json(200, toJson(reply));
+    return json(200, text ? std::move(*text) : toJson(reply));
 }
 
 }  // namespace orvanta::server

@@ -16,9 +16,12 @@
 #include "server/Inbox.hpp"
 #include "server/PlayerStore.hpp"
 #include "server/Shop.hpp"
+#include "server/SignUpLimiter.hpp"
 #include "server/SpinBooking.hpp"
 #include "server/SpinReplay.hpp"
 #include "server/WinBounds.hpp"
+
+#include "orvanta/BuildSettings.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +41,13 @@ struct ServerConfig {
     std::shared_ptr<const SpinReplay> replay;
     // Least time between two shop rewards of one player (the client's video is 5 s long).
     std::int32_t rewardSpacingSeconds = 5;
+    // Key of the social network's access tokens (a sign-in with an fb_id must carry a token of
+    // that id signed with it, header "Social-Token").
+    std::string socialKey = orvanta::build::kSocialTokenKey;
+    // Sign-ins that create an account, per client address: at most signUpBurst at once, refilled
+    // at signUpsPerMinute.
+    double signUpBurst = 50;
+    double signUpsPerMinute = 6;
 };
 
 class GameServer {
@@ -86,6 +96,7 @@ private:
     WinBounds bounds_;
     std::shared_ptr<const SpinReplay> replay_;
     SpinBooking booking_;
+    SignUpLimiter signUps_;
 };
 
 }  // namespace orvanta::server

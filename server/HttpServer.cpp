@@ -5,12 +5,14 @@
 #include "server/HttpServer.hpp"
 #include "server/WebSocketHandoff.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +43,9 @@ struct HttpServer::Impl {
     asio::io_context ioc;
     tcp::acceptor acceptor{ioc};
     asio::steady_timer stopTimer{ioc};
+    asio::steady_timer acceptRetry{ioc};
+    std::chrono::milliseconds acceptDelay{0};
+    std::map<std::string, int> perAddress;  // live connections per peer address (sessionsMutex)
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
     std::atomic<int> liveSessions{0};
@@ -51,16 +56,23 @@ struct HttpServer::Impl {
     bool stopped = false;
 
     void doAccept();
+    void retryAcceptLater(const beast::error_code& ec);
     void onSessionGone();
+    // Counts a new connection of `address`; false when the address already holds its share.
+    bool admit(const std::string& address);
+    void release(const std::string& address);
 };
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, HttpServer::Impl& owner)
-        : stream_(std::move(socket)), owner_(owner) {
+    Session(tcp::socket socket, HttpServer::Impl& owner, std::string address)
+        : stream_(std::move(socket)), owner_(owner), address_(std::move(address)) {
         ++owner_.liveSessions;
     }
-    ~Session() { owner_.onSessionGone(); }
+    ~Session() {
+        owner_.release(address_);
+        owner_.onSessionGone();
+    }
 
     void start() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->doRead(); });
@@ -134,6 +146,9 @@ private:
         if (auto it = req.find("Token"); it != req.end()) request.token = std::string(it->value());
         if (auto it = req.find(http::field::authorization); it != req.end())
             request.authorization = std::string(it->value());
+        if (auto it = req.find("Request-Id"); it != req.end()) request.requestId = std::string(it->value());
+        if (auto it = req.find("Social-Token"); it != req.end()) request.socialToken = std::string(it->value());
+        request.remoteAddress = address_;
         request.body = std::move(req.body());
 
         busy_ = true;
@@ -180,16 +195,53 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
     HttpServer::Impl& owner_;
+    std::string address_;
     bool busy_ = false;
     std::atomic<bool> handedOff_{false};  // the stream belongs to the upgrade handler now
 };
+
+bool HttpServer::Impl::admit(const std::string& address) {
+    std::lock_guard lock(sessionsMutex);
+    int& live = perAddress[address];
+    if (live >= options.maxConnectionsPerAddress) {
+        if (live == 0) perAddress.erase(address);
+        return false;
+    }
+    ++live;
+    return true;
+}
+
+void HttpServer::Impl::release(const std::string& address) {
+    std::lock_guard lock(sessionsMutex);
+    auto it = perAddress.find(address);
+    if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+}
+
+void HttpServer::Impl::retryAcceptLater(const beast::error_code&) {
+    // Out of descriptors (or memory) the pending connection stays queued and every retry fails
+    // at once: wait, longer each time, so the threads serve the connections already open.
+    acceptDelay = std::clamp(acceptDelay * 2, std::chrono::milliseconds(10), options.acceptBackoffMax);
+    acceptRetry.expires_after(acceptDelay);
+    acceptRetry.async_wait([this](beast::error_code e) {
+        if (!e && !stopping) doAccept();
+    });
+}
 
 void HttpServer::Impl::doAccept() {
     acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (!stopping) retryAcceptLater(ec);
+            return;
+        }
+        acceptDelay = std::chrono::milliseconds(0);
+        beast::error_code peerError;
+        const auto peer = socket.remote_endpoint(peerError);
+        std::string address = peerError ? std::string("?") : peer.address().to_string();
+        if (!stopping && !admit(address)) {
+            socket.close(peerError);
         } else if (!stopping) {
-            auto session = std::make_shared<Session>(std::move(socket), *this);
+            auto session = std::make_shared<Session>(std::move(socket), *this, std::move(address));
             {
                 std::lock_guard lock(sessionsMutex);
                 sessions.remove_if([](const std::weak_ptr<Session>& s) { return s.expired(); });
@@ -256,6 +308,7 @@ void HttpServer::stop() {
     asio::post(d.ioc, [&d] {
         beast::error_code ec;
         d.acceptor.close(ec);
+        d.acceptRetry.cancel();
         std::vector<std::shared_ptr<Session>> live;
         {
             std::lock_guard lock(d.sessionsMutex);

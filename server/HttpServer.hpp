@@ -10,6 +10,10 @@
 // - stop() stops accepting, lets every request already being handled finish and be answered,
 //   closes idle keep-alive connections and joins the threads. It is idempotent.
 // - The handler may run on several threads at once; it must be thread-safe.
+// - One address holds at most Options::maxConnectionsPerAddress connections at once; a further
+//   connection from it is closed at once.
+// - When accepting fails (out of descriptors, out of memory) the listener waits before it tries
+//   again, from 10 ms doubling up to Options::acceptBackoffMax, instead of retrying at once.
 //
 // Boost.Beast lives only in HttpServer.cpp (it is expensive to compile).
 #pragma once
@@ -28,6 +32,9 @@ struct HttpRequest {
     std::string target;         // path and query as sent, e.g. "/api/slots/spin"
     std::string token;          // header "Token" (empty when absent)
     std::string authorization;  // header "Authorization" (empty when absent)
+    std::string requestId;      // header "Request-Id" (empty when absent)
+    std::string socialToken;    // header "Social-Token" (empty when absent)
+    std::string remoteAddress;  // the peer's address, e.g. "127.0.0.1"
     std::string body;
 };
 
@@ -57,6 +64,8 @@ public:
         int threads = 4;
         std::chrono::seconds idleTimeout{30};
         std::chrono::seconds stopGrace{10};  // longest wait for requests under way at stop()
+        int maxConnectionsPerAddress = 64;
+        std::chrono::milliseconds acceptBackoffMax{500};
     };
 
     HttpServer(Options options, HttpHandler handler);

@@ -64,6 +64,11 @@ CREATE TABLE IF NOT EXISTS spins(
   free_game INTEGER NOT NULL,
   ticket_id INTEGER NOT NULL,
   at TEXT NOT NULL DEFAULT (datetime('now')));
+CREATE TABLE IF NOT EXISTS last_spins(
+  user_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  request_id TEXT NOT NULL,
+  request_body TEXT NOT NULL,
+  reply TEXT NOT NULL);
 )sql";
 
 }  // namespace
@@ -263,6 +268,21 @@ void PlayerStore::logSpin(const SpinEntry& e) {
         .bind(7, static_cast<std::int64_t>(e.freeGame ? 1 : 0))
         .bind(8, e.ticketId)
         .run();
+}
+
+std::optional<StoredSpin> PlayerStore::lastSpin(std::int64_t userId) {
+    auto& st = db_.statement("SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1");
+    st.bind(1, userId);
+    if (!st.step()) return std::nullopt;
+    return StoredSpin{st.text(0), st.text(1), st.text(2)};
+}
+
+void PlayerStore::saveLastSpin(std::int64_t userId, const StoredSpin& spin) {
+    auto& st = db_.statement(
+        "INSERT INTO last_spins(user_id, request_id, request_body, reply) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(user_id) DO UPDATE SET request_id = excluded.request_id, "
+        "request_body = excluded.request_body, reply = excluded.reply");
+    st.bind(1, userId).bind(2, spin.requestId).bind(3, spin.requestBody).bind(4, spin.reply).run();
 }
 
 }  // namespace orvanta::server

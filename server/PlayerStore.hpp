@@ -5,7 +5,8 @@
 // Tables: accounts (balance, experience, level, linked Facebook id), devices (device id -> account,
 // with the device details of the last sign-in), sign_ins (one row per sign-in, token stored as its
 // SHA-256 only), slot_states (resume state per account and slot), tickets, spins (one row per
-// booked spin: the ledger the balance can be checked against).
+// booked spin: the ledger the balance can be checked against), last_spins (per player, the last
+// booked spin that carried a request id and its reply, answered again to a repeat of that id).
 #pragma once
 
 #include "server/Database.hpp"
@@ -56,6 +57,13 @@ struct Ticket {
     std::int64_t freeGameBet = 0;
 };
 
+// The last booked spin of a player that carried a request id, with its reply.
+struct StoredSpin {
+    std::string requestId;
+    std::string requestBody;
+    std::string reply;
+};
+
 struct SpinEntry {
     std::int64_t userId = 0;
     std::int32_t slotId = 0;
@@ -95,6 +103,8 @@ public:
     std::int64_t grantTicket(std::int64_t userId, const Ticket& ticket);
 
     void logSpin(const SpinEntry& entry);
+    std::optional<StoredSpin> lastSpin(std::int64_t userId);
+    void saveLastSpin(std::int64_t userId, const StoredSpin& spin);
 
 private:
     Database& db_;

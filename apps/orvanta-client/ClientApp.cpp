@@ -140,7 +140,8 @@ int runClient(const ClientOptions& options) {
 
   const platform::DeviceInfo& device = services->device();
   Api::configure({&services->http(), &engine.world(),
-                  ApiDevice{device.uniqueId, device.serial, device.name, device.model, device.type}});
+                  ApiDevice{device.uniqueId, device.serial, device.name, device.model, device.type},
+                  &services->social()});
   FlowServices::permissions = &services->permissions();
   FlowServices::expansion = &services->expansion();
   FlowServices::push = &services->push();

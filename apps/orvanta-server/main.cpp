@@ -72,6 +72,27 @@ int main(int argc, char** argv) {
     app.add_option("--roulette-winners-ms", winnersMs, "Roulette phase 3 (winners shown), milliseconds")
         ->check(CLI::Range(100, 3600000))
         ->capture_default_str();
+    app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
+                   "Connections one client address may hold open at once")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    int backoffMs = static_cast<int>(http.acceptBackoffMax.count());
+    app.add_option("--accept-backoff-max-ms", backoffMs,
+                   "Longest wait before accepting again after a failed accept (out of descriptors)")
+        ->check(CLI::Range(10, 60000))
+        ->capture_default_str();
+    app.add_option("--sign-up-burst", config.signUpBurst,
+                   "New accounts one client address may create at once")
+        ->check(CLI::Range(1.0, 1e9))
+        ->capture_default_str();
+    app.add_option("--sign-ups-per-minute", config.signUpsPerMinute,
+                   "Rate at which an address may create new accounts after its burst")
+        ->check(CLI::Range(0.0, 1e9))
+        ->capture_default_str();
+    app.add_option("--social-key", config.socialKey,
+                   "Key of the social network's access tokens (default: the build setting "
+                   "ORVANTA_SOCIAL_TOKEN_KEY; env ORVANTA_SOCIAL_KEY)")
+        ->envname("ORVANTA_SOCIAL_KEY");
     // `orvanta-server message --to ID|all --text TEXT [--coins N]`: writes to the players'
     // inboxes in the database given by --db (also while a server runs on it) and exits.
     std::string messageTo, messageText;
@@ -83,6 +104,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    http.acceptBackoffMax = std::chrono::milliseconds(backoffMs);
     table.placeBets = std::chrono::milliseconds(placeBetsMs);
     table.noMoreBets = std::chrono::milliseconds(noMoreBetsMs);
     table.winners = std::chrono::milliseconds(winnersMs);

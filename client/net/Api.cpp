@@ -12,6 +12,7 @@
 #include "orvanta/BuildSettings.hpp"
 #include "platform/Crypto.hpp"
 #include "platform/HttpClient.hpp"
+#include "platform/SocialNetwork.hpp"
 #include "rt/Log.hpp"
 #include "rt/SceneManager.hpp"
 #include "rt/Tween.hpp"
@@ -82,6 +83,11 @@ std::uint64_t& serialOf(Op op) { return gSerials[static_cast<std::size_t>(op)]; 
 void clearOwn(Op op, std::uint64_t serial) {
   if (serialOf(op) == serial) flagOf(op) = false;
 }
+
+constexpr std::string_view kRequestIdHeader = "Request-Id";
+constexpr std::string_view kSocialTokenHeader = "Social-Token";
+
+std::string newRequestId() { return platform::randomHex(16); }
 
 platform::HttpOptions requestOptions(int retries = 3) {
   platform::HttpOptions o;
@@ -275,6 +281,11 @@ void Api::login(OnLoginCallbackResponse callback, std::string phone_id, std::str
 
   auto flags = flags_;
   const std::uint64_t serial = ++flags->loginSerial;
+  // A sign-in naming an fb_id carries the social network's proof of it, for this request only
+  // (the HTTP client takes the headers when the request is posted).
+  platform::SocialNetwork* social = services().social;
+  const bool prove = !request.fb_id.empty() && social != nullptr;
+  if (prove) http->defaultHeaders().set(kSocialTokenHeader, social->accessToken());
   http->post(
       getApiUrl("auth/usersignin"), toJson(request),
       [flags, serial, callback = std::move(callback)](const platform::HttpResponse& r) {
@@ -293,6 +304,7 @@ void Api::login(OnLoginCallbackResponse callback, std::string phone_id, std::str
         if (callback) callback(reply);
       },
       requestOptions());
+  if (prove) http->defaultHeaders().erase(kSocialTokenHeader);
   flags->loginClicked = true;
 }
 
@@ -391,6 +403,9 @@ void Api::onSpin(std::int64_t win, std::int32_t lastFreeSpinsNumber, std::int64_
   request.last_free_spins_number = lastFreeSpinsNumber;
 
   const std::uint64_t serial = ++serialOf(Op::Spin);
+  // Every spin carries an id of its own, for this request only; the HTTP client sends a retry of
+  // it with the same id, so a spin whose reply was lost is answered again and booked once.
+  http->defaultHeaders().set(kRequestIdHeader, newRequestId());
   http->post(
       getApiUrl("slots/spin"), toJson(request),
       [serial, callback = std::move(callback)](const platform::HttpResponse& r) {
@@ -416,6 +431,7 @@ void Api::onSpin(std::int64_t win, std::int32_t lastFreeSpinsNumber, std::int64_
         }
       },
       requestOptions());
+  http->defaultHeaders().erase(kRequestIdHeader);
   spinClicked = true;
 }
 

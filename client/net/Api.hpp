@@ -41,6 +41,10 @@ class World;
 
 struct SlotListResponseData;
 
+namespace platform {
+class SocialNetwork;
+}
+
 // What the platform reports about the device; sent with sign-in and in the headers.
 struct ApiDevice {
   std::string uniqueId;      // "Token" header, phone_id, part of the authorisation key
@@ -54,6 +58,9 @@ struct ApiServices {
   platform::HttpClient* http = nullptr;  // not owned; outlives every pending call
   rt::World* world = nullptr;            // timers (spin hold-back) and the lobby load of autoLogin
   ApiDevice device;
+  // The social network whose access token proves a sign-in with an fb_id ("Social-Token"
+  // header); none: such a sign-in carries no proof and the server refuses it.
+  platform::SocialNetwork* social = nullptr;
 };
 
 class Api {

@@ -2,7 +2,11 @@
 // SIGKILL in the middle of a run of spins that loses no acknowledged spin and books no half one.
 #include "ServerFixture.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -10,6 +14,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -71,6 +78,7 @@ public:
         return m.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(m[1]));
     }
     void signal(int sig) { ::kill(pid_, sig); }
+    pid_t pid() const { return pid_; }
     // Exit code, or 128 + signal.
     int wait() {
         int status = 0;
@@ -207,4 +215,72 @@ TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
     EXPECT_GT(total, 100u) << "the run was killed before it got going";
     restarted.signal(SIGINT);
     EXPECT_EQ(restarted.wait(), 0);
+}
+
+namespace {
+
+// CPU seconds the process has used (user + system).
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    long utime = 0, stime = 0;
+    fields >> utime >> stime;
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+int connectTo(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+// Out of file descriptors the accept loop waits instead of retrying at once (it burned a core
+// while clients waited), and once descriptors are free again a new client is served.
+TEST(ServerProcess, AtItsDescriptorLimitTheAcceptLoopWaitsAndStillServes) {
+    TempDir dir;
+    auto args = serverArgs((dir.path / "fd.db").string());
+    args.insert(args.end(), {"--max-connections-per-address", "100000", "--accept-backoff-max-ms", "200"});
+    ServerProcess server(args);
+    const auto port = server.waitUntilListening();
+    ASSERT_NE(port, 0) << server.log();
+    const rlimit low{64, 64};
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &low, nullptr), 0) << std::strerror(errno);
+
+    std::vector<int> held;
+    for (int i = 0; i < 120; ++i)
+        if (const int fd = connectTo(port); fd >= 0) held.push_back(fd);
+    ASSERT_GT(held.size(), 64u);
+    // Give the server time to take what it can; then it is out of descriptors.
+    std::this_thread::sleep_for(300ms);
+    const double before = cpuSeconds(server.pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(cpuSeconds(server.pid()) - before, 0.5) << "the accept loop spins at the descriptor limit";
+
+    for (const int fd : held) ::close(fd);
+    const auto started = std::chrono::steady_clock::now();
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() - started < 10s) {
+        try {
+            Player p(port, "dev-after-the-limit");
+            served = p.post("auth/settings", "").status == 200;
+        } catch (const HttpClientError&) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    EXPECT_TRUE(served) << server.log();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "net/records/Requests.hpp"
 #include "net/records/Responses.hpp"
+#include "platform/SocialToken.hpp"
 #include "server/AuthKey.hpp"
 #include "server/ClientPlay.hpp"
 #include "server/GameServer.hpp"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,12 +55,11 @@ struct RunningServer {
 
     explicit RunningServer(std::size_t maxBody = 64 * 1024, int threads = 4,
                            std::shared_ptr<SpinReplay> replay = shippedReplay(),
-                           ServerConfig config = {}) {
+                           ServerConfig config = {}, HttpServer::Options o = {}) {
         config.databasePath = (dir.path / "server.db").string();
         config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
         config.replay = std::move(replay);
         game = std::make_unique<GameServer>(config, shippedBounds());
-        HttpServer::Options o;
         o.port = 0;
         o.maxBodyBytes = maxBody;
         o.threads = threads;
@@ -77,8 +78,10 @@ public:
         return {{"Token", device_},
                 {"Authorization", authorisationHeader(KeyMaterial::fromBuildSettings(), device_)}};
     }
-    HttpReply post(const std::string& path, const std::string& body) {
-        return http_.post("/api/" + path, body, headers());
+    HttpReply post(const std::string& path, const std::string& body, const HttpClient::Headers& extra = {}) {
+        auto h = headers();
+        h.insert(h.end(), extra.begin(), extra.end());
+        return http_.post("/api/" + path, body, h);
     }
     template <class Reply>
     Reply call(const std::string& path, const std::string& body) {
@@ -89,9 +92,21 @@ public:
         EXPECT_TRUE(fromJson(r.body, reply, &error)) << error;
         return reply;
     }
+    // Signs in as the client does: a sign-in with an fb_id carries the local social network's
+    // token of that id.
     LoginResponse signIn(LoginRequest req = {}) {
         if (req.phone_id.empty()) req.phone_id = device_;
-        auto r = call<LoginResponse>("auth/usersignin", toJson(req));
+        HttpClient::Headers proof;
+        if (!req.fb_id.empty()) {
+            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            proof.emplace_back("Social-Token",
+                               platform::makeSocialToken(orvanta::build::kSocialTokenKey, req.fb_id, now.count() + 600));
+        }
+        auto reply = post("auth/usersignin", toJson(req), proof);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        LoginResponse r;
+        EXPECT_TRUE(fromJson(reply.body, r));
         userId = r.data.user_id;
         return r;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@
 #include "platform/CredentialStore.hpp"
 #include "platform/KeyValueStore.hpp"
 #include "platform/ScriptedHttpClient.hpp"
+#include "platform/SocialNetwork.hpp"
+#include "platform/SocialToken.hpp"
 #include "rt/Engine.hpp"
 #include "rt/Log.hpp"
 #include "rt/Scene.hpp"
@@ -330,6 +333,55 @@ TEST_F(ApiTest, SpinRequestFields) {
   EXPECT_EQ(body["bet"], 2500);
   EXPECT_EQ(body["ticket_id"], 31);
   EXPECT_EQ(body["is_free_spin"], true);
+}
+
+// Every spin carries a request id of its own; a retry of the same spin after a lost reply carries
+// the same id (the server answers it with the stored reply); other requests carry none.
+TEST_F(ApiTest, EverySpinCarriesItsOwnRequestIdAndItsRetriesTheSame) {
+  http.fail("slots/spin");  // the first attempt's reply is lost; the retry gets one
+  http.reply("slots/spin", 200, kSpinReply);
+  Api::onSpin(0, -1, 0, 0, "[[1,2,3]]", "", {}, 0);
+  frames(40);
+  auto spins = http.sentTo("slots/spin");
+  ASSERT_EQ(spins.size(), 2u);
+  const auto first = spins[0].header("Request-Id");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size(), 32u);
+  EXPECT_EQ(spins[1].header("Request-Id"), first);
+
+  http.reply("slots/spin", 200, kSpinReply);
+  Api::onSpin(0, -1, 0, 0, "[[1,2,3]]", "", {}, 0);
+  frames(40);
+  spins = http.sentTo("slots/spin");
+  ASSERT_EQ(spins.size(), 3u);
+  ASSERT_TRUE(spins[2].header("Request-Id").has_value());
+  EXPECT_NE(spins[2].header("Request-Id"), first);
+
+  Api::onEnterLevelLoadData({});
+  EXPECT_FALSE(http.sentTo("slots/loadleveldata").back().header("Request-Id").has_value());
+}
+
+// A sign-in naming an fb_id carries the social network's token of it (which the server checks);
+// a device sign-in carries none.
+TEST_F(ApiTest, SocialSignInCarriesTheSocialNetworksProof) {
+  platform::LocalSocialNetwork social;
+  Api::configure({&http, &engine.world(), {kDeviceId, "SER-9", "Pixel Test", "PX-1", "Handheld"}, &social});
+  bool initialised = false;
+  social.init([&](bool ok) { initialised = ok; }, {});
+  social.pump();
+  social.logInWithReadPermissions({"email"}, {});
+  social.pump();
+  ASSERT_TRUE(initialised);
+  ASSERT_TRUE(social.isLoggedIn());
+  Api().login({}, kDeviceId, social.accessTokenUserId(), "", "");
+  const auto token = http.sentTo("auth/usersignin").back().header("Social-Token");
+  ASSERT_TRUE(token.has_value());
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_EQ(platform::checkSocialToken(orvanta::build::kSocialTokenKey, *token, social.accessTokenUserId(), now.count()), "");
+  EXPECT_NE(platform::checkSocialToken(orvanta::build::kSocialTokenKey, *token, "someone-else", now.count()), "");
+
+  Api().login({}, kDeviceId);
+  EXPECT_FALSE(http.sentTo("auth/usersignin").back().header("Social-Token").has_value());
 }
 
 TEST_F(ApiTest, SpinReplyIsHeldBackExactlyForTheHoldTime) {
