@@ -23,7 +23,13 @@ Color labelColorOn(Color background) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), text_(renderer), width_(width), height_(height) {}
+    : renderer_(renderer), text_(renderer), measure_(text_), pictures_(renderer), width_(width), height_(height) {
+    TextMeasure::setCurrent(&measure_);
+}
+
+Painter::~Painter() {
+    if (&TextMeasure::current() == &measure_) TextMeasure::setCurrent(nullptr);
+}
 
 float Painter::pixelsPerUnit() const { return camera_.size.y > 0 ? float(height_) / camera_.size.y : 1.0f; }
 
@@ -174,9 +180,13 @@ void Painter::paintSprite(const DrawItem& it) {
     const bool radial = it.fillMethod == FillMethod::Radial360 && it.fillAmount < 1.0f;
     if (radial) {
         fillRadial(it, c);
+        paintHighlight(it);
         return;
     }
     switch (it.sprite.shape) {
+        case SpriteShape::Picture:
+            paintPicture(it);
+            break;
         case SpriteShape::Rect:
             fillShape(r, it.rotation, 0.0f, false, c);
             break;
@@ -214,6 +224,73 @@ void Painter::paintSprite(const DrawItem& it) {
             break;
         }
     }
+    paintHighlight(it);
+}
+
+void Painter::paintPicture(const DrawItem& it) {
+    SDL_Texture* t = it.sprite.file.empty() ? nullptr : pictures_.get(it.sprite.file);
+    if (!t) {
+        fillShape(it.rect, it.rotation, 0.0f, false, it.color);
+        return;
+    }
+    const SDL_FPoint a = toScreen({it.rect.left(), it.rect.top()});
+    const SDL_FPoint b = toScreen({it.rect.right(), it.rect.bottom()});
+    const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+    const SDL_Color col = toSdl(it.color);
+    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(t, col.a);
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -double(it.rotation), nullptr, SDL_FLIP_NONE);
+}
+
+void Painter::ring(const Rect& r, float rotation, float radius, float thickness, Color c) {
+    // Two outlines with the same number of points, joined by quads.
+    auto outline = [&](const Rect& q, float rad, std::vector<Vec2>& pts) {
+        pts.clear();
+        const float hw = q.w * 0.5f, hh = q.h * 0.5f;
+        rad = std::max(0.0f, std::min({rad, hw, hh}));
+        constexpr int kArc = 6;
+        const Vec2 corners[4] = {{hw - rad, hh - rad}, {-hw + rad, hh - rad}, {-hw + rad, -hh + rad}, {hw - rad, -hh + rad}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i <= kArc; ++i) {
+                const float ang = (float(k) * 90.0f + float(i) * 90.0f / kArc) * kDegToRad;
+                pts.push_back(rotateDegrees({corners[k].x + std::cos(ang) * rad, corners[k].y + std::sin(ang) * rad}, rotation) +
+                              r.center());
+            }
+        pts.push_back(pts.front());
+    };
+    std::vector<Vec2> outer, inner;
+    outline(r, radius, outer);
+    const Rect in{r.x + thickness, r.y + thickness, r.w - 2 * thickness, r.h - 2 * thickness};
+    if (in.w <= 0 || in.h <= 0) return;
+    outline(in, std::max(0.0f, radius - thickness), inner);
+    const SDL_Color col = toSdl(c);
+    vertices_.clear();
+    for (std::size_t i = 0; i + 1 < outer.size(); ++i) {
+        const SDL_FPoint o0 = toScreen(outer[i]), o1 = toScreen(outer[i + 1]);
+        const SDL_FPoint i0 = toScreen(inner[i]), i1 = toScreen(inner[i + 1]);
+        vertices_.push_back({o0, col, {0, 0}});
+        vertices_.push_back({o1, col, {0, 0}});
+        vertices_.push_back({i1, col, {0, 0}});
+        vertices_.push_back({o0, col, {0, 0}});
+        vertices_.push_back({i1, col, {0, 0}});
+        vertices_.push_back({i0, col, {0, 0}});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), int(vertices_.size()), nullptr, 0);
+}
+
+void Painter::paintHighlight(const DrawItem& it) {
+    if (it.highlight <= 0.0f) return;
+    const Rect& r = it.rect;
+    const float minSide = std::min(r.w, r.h);
+    if (minSide <= 2.0f) return;
+    const float a = clamp01(it.highlight) * it.color.a;
+    const float radius = it.sprite.shape == SpriteShape::Tile ? minSide * 0.16f : 0.0f;
+    // A warm brightening over the whole sprite, then a bright rim fading inwards.
+    fillShape(r, it.rotation, radius, it.sprite.shape == SpriteShape::Circle, Color(1.0f, 0.92f, 0.55f, 0.22f * a));
+    const float t = std::max(3.0f, minSide * 0.07f);
+    ring(r, it.rotation, radius, t, Color(1.0f, 0.84f, 0.2f, 0.95f * a));
+    const Rect in{r.x + t, r.y + t, r.w - 2 * t, r.h - 2 * t};
+    ring(in, it.rotation, std::max(0.0f, radius - t), t * 0.6f, Color(1.0f, 0.95f, 0.6f, 0.45f * a));
 }
 
 void Painter::paintText(const DrawItem& it) {
@@ -223,8 +300,13 @@ void Painter::paintText(const DrawItem& it) {
     px = std::min(px, 256);
     const int h = int(it.align) % 3;
     const int v = int(it.align) / 3;
-    const int wrap = it.rect.w > 0 ? int(std::lround(it.rect.w * ppu)) : 0;
-    TextTexture t = text_.get(it.text, px, it.bold, wrap, h);
+    // Laid-out lines are painted as they are (line breaks only); an unboxed text as written.
+    std::string joined;
+    for (std::size_t i = 0; i < it.lines.size(); ++i) {
+        if (i) joined += '\n';
+        joined += it.lines[i];
+    }
+    TextTexture t = text_.get(it.lines.empty() ? it.text : joined, px, it.bold, 0, h);
     if (!t.texture) return;
     const SDL_FPoint tl = toScreen({it.rect.left(), it.rect.top()});
     const SDL_FPoint br = toScreen({it.rect.right(), it.rect.bottom()});

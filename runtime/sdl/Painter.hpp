@@ -1,13 +1,15 @@
 // Paints a DrawList with an SDL renderer (internal to runtime/sdl): generated art in list order,
 // each item limited to its mask's clip rectangle. Shapes are triangle fans through
 // SDL_RenderGeometry, which the software renderer supports too, so offscreen output matches the
-// window.
+// window. Pictures from files are textures stretched over their rectangle; a highlighted sprite
+// gets a pulsing golden outline and a brightening inside its own rectangle.
 #pragma once
 
 #include <SDL.h>
 
 #include <vector>
 
+#include "PictureCache.hpp"
 #include "TextCache.hpp"
 #include "rt/render/DrawList.hpp"
 
@@ -15,7 +17,11 @@ namespace rt::sdl {
 
 class Painter {
 public:
+    // Installs the font's metrics as the current text measure while it lives.
     Painter(SDL_Renderer* renderer, int width, int height);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
     void paint(const DrawList& list);
     void resize(int width, int height) { width_ = width; height_ = height; }
 
@@ -27,6 +33,10 @@ private:
     void paintSprite(const DrawItem& it);
     void paintText(const DrawItem& it);
     void paintParticle(const DrawItem& it);
+    void paintPicture(const DrawItem& it);
+    void paintHighlight(const DrawItem& it);
+    // A ring between the rect's outline and an inset of `thickness`, as triangles.
+    void ring(const Rect& r, float rotation, float radius, float thickness, Color c);
 
     // Shapes in world space (rotated about the rect's centre), filled with one colour.
     void fillShape(const Rect& r, float rotation, float radius, bool ellipse, Color c);
@@ -38,6 +48,8 @@ private:
 
     SDL_Renderer* renderer_;
     TextCache text_;
+    TtfTextMeasure measure_;
+    PictureCache pictures_;
     int width_;
     int height_;
     CameraView camera_;

@@ -1,5 +1,7 @@
 #include "TextCache.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "rt/Log.hpp"
@@ -42,6 +44,7 @@ void TextCache::clear() {
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
     if (!ttfReady_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 256);
     const auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(bold ? boldFontPath() : regularFontPath(), pixelSize);
@@ -73,6 +76,26 @@ TextTexture TextCache::get(const std::string& text, int pixelSize, bool bold, in
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     textures_.emplace(std::move(key), t);
     return t;
+}
+
+namespace {
+int pixelsOf(float fontSize) { return std::clamp(int(std::lround(fontSize)), 1, 256); }
+}  // namespace
+
+float TtfTextMeasure::width(std::string_view line, float fontSize, bool bold) const {
+    TTF_Font* f = cache_.font(pixelsOf(fontSize), bold);
+    if (!f || line.empty()) return estimate_.width(line, fontSize, bold);
+    int w = 0, h = 0;
+    const std::string text(line);
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return estimate_.width(line, fontSize, bold);
+    // Measured at whole pixel sizes: scale to the exact size asked for.
+    return float(w) * fontSize / float(pixelsOf(fontSize));
+}
+
+float TtfTextMeasure::lineHeight(float fontSize, bool bold) const {
+    TTF_Font* f = cache_.font(pixelsOf(fontSize), bold);
+    if (!f) return estimate_.lineHeight(fontSize, bold);
+    return float(TTF_FontLineSkip(f)) * fontSize / float(pixelsOf(fontSize));
 }
 
 }  // namespace rt::sdl

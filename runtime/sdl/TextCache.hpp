@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include "rt/ui/TextLayout.hpp"
+
 namespace rt::sdl {
 
 struct TextTexture {
@@ -35,13 +37,28 @@ public:
     static const char* regularFontPath();
     static const char* boldFontPath();
 
-private:
+    // The font at a pixel size (1..256), opened on first use; null when it cannot be opened.
     TTF_Font* font(int pixelSize, bool bold);
+
+private:
 
     SDL_Renderer* renderer_;
     bool ttfReady_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, bool, int, int>, TextTexture> textures_;
+};
+
+// The real font's metrics for text layout (rt::TextMeasure), in units of one pixel per world unit;
+// falls back to the estimate when the font is missing.
+class TtfTextMeasure final : public rt::TextMeasure {
+public:
+    explicit TtfTextMeasure(TextCache& cache) : cache_(cache) {}
+    float width(std::string_view line, float fontSize, bool bold) const override;
+    float lineHeight(float fontSize, bool bold) const override;
+
+private:
+    TextCache& cache_;
+    rt::EstimatedTextMeasure estimate_;
 };
 
 }  // namespace rt::sdl

@@ -50,12 +50,18 @@ struct DrawItem {
     float fillAmount = 1.0f;
     std::uint8_t fillOrigin = 0;
     bool fillClockwise = true;
+    // Highlight strength 0..1 from the sprite's material (see Material.hpp): painted as a glowing
+    // outline and a brightening inside the sprite's own rectangle, never beyond it.
+    float highlight = 0.0f;
 
     // texts
     std::string text;
     float fontSize = 0.0f;  // world units (already multiplied by the object's scale)
     TextAlign align = TextAlign::MiddleCenter;
     bool bold = false;
+    // The text as laid out in its box (TextLayout.hpp): one entry per line, at fontSize (which is
+    // the shrunk size for a best-fit text). Empty for a text without a rectangle.
+    std::vector<std::string> lines;
 
     // sorting
     int layer = 0;  // SortingLayers index

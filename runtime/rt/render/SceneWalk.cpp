@@ -157,6 +157,7 @@ void collectDrawList(World& world, DrawList& list) {
             ctx.clipped = in.clipped && g.maskInteraction() == MaskInteraction::VisibleInsideMask;
             ctx.clip = in.clip;
             ctx.sequence = seq;
+            ctx.time = world.time();
             sortKey(g, in, ctx.layer, ctx.order);
             g.appendDraws(ctx, list);
         });

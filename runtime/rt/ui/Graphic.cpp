@@ -1,5 +1,8 @@
 #include "rt/ui/Graphic.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "rt/GameObject.hpp"
 #include "rt/ui/SortingLayers.hpp"
 
@@ -56,6 +59,17 @@ bool Graphic::finishSprite(DrawList& out, const Fill& fill) {
     }
     it.visible = v;
     return finishRect(out);
+}
+
+float Graphic::highlightOf(const Material* material, double time) {
+    if (!material) return 0.0f;
+    float on = material->getFloat(material::kShowAnimation, 0.0f) >= 1.0f ? 1.0f : 0.0f;
+    on = std::max(on, clamp01(material->getFloat(material::kHighlight, 0.0f)));
+    on = std::max(on, material->getFloat(material::kLightTime, 0.0f) > 0.0f ? 1.0f : 0.0f);
+    if (on <= 0.0f) return 0.0f;
+    // A slow pulse between 70 % and 100 % of the strength, 1.25 times a second.
+    const double wave = 0.5 + 0.5 * std::sin(time * 2.0 * 3.14159265358979 * 1.25);
+    return on * float(0.7 + 0.3 * wave);
 }
 
 bool Graphic::finishRect(DrawList& out) {

@@ -31,6 +31,7 @@ struct DrawContext {
     int layer = 0;
     int order = 0;
     std::uint32_t sequence = 0;
+    double time = 0.0;  // the world's clock, for effects that pulse
 };
 
 // How much of a sprite is painted.
@@ -74,6 +75,8 @@ protected:
     // Visible part of a sprite item; false when nothing is left to paint (the item is dropped).
     static bool finishSprite(DrawList& out, const Fill& fill);
     static bool finishRect(DrawList& out);
+    // The highlight a material asks for at the given time (0 when none).
+    static float highlightOf(const Material* material, double time);
 
     Color color_ = Color::white();
     bool raycastTarget_ = false;

@@ -1,7 +1,12 @@
 // A material: a name and named shader parameters (floats, integers stored as floats, colours).
 // Value type; renderers share one through std::shared_ptr, so changing a shared material changes
 // every renderer that uses it, and a copy is an independent material.
-// The renderers honour one parameter: "_Fill" (0..1) fills a sprite horizontally from the left.
+// The renderers honour these parameters (material::k...):
+//   "_Fill" (0..1)          fills a sprite horizontally from the left
+//   "_ShowAnimation" (1)    the animated look of a symbol: the sprite is highlighted (a pulsing
+//                           golden outline and a brightening inside its rectangle)
+//   "_Highlight" (0..1)     the same highlight at a chosen strength
+//   "LightTime" (> 0)       a shine running over the sprite: painted as the same highlight
 #pragma once
 
 #include <map>
@@ -11,6 +16,13 @@
 #include "rt/Math.hpp"
 
 namespace rt {
+
+namespace material {
+inline constexpr const char* kFill = "_Fill";
+inline constexpr const char* kShowAnimation = "_ShowAnimation";
+inline constexpr const char* kHighlight = "_Highlight";
+inline constexpr const char* kLightTime = "LightTime";
+}  // namespace material
 
 class Material {
 public:

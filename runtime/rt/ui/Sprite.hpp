@@ -4,6 +4,8 @@
 //   Panel  a rounded panel with a border (dialogs, frames); its texts are Text components
 //   Rect   a plain filled rectangle (bars, backgrounds, dimming layers)
 //   Circle an ellipse filling the rectangle (coins, chips, round buttons)
+//   Picture a picture file (PNG) stretched over the rectangle and tinted by the colour; the
+//           file's own pixel size is the natural size (Sprite::fromFile)
 // An empty sprite (no name) draws as a plain rectangle of the renderer's colour.
 #pragma once
 
@@ -13,7 +15,7 @@
 
 namespace rt {
 
-enum class SpriteShape : unsigned char { Rect, Tile, Panel, Circle };
+enum class SpriteShape : unsigned char { Rect, Tile, Panel, Circle, Picture };
 
 struct Sprite {
     std::string name;
@@ -22,6 +24,7 @@ struct Sprite {
     std::string badge;  // a small mark in the top-right corner (a symbol's class)
     SpriteShape shape = SpriteShape::Rect;
     Vec2 size{100.0f, 100.0f};  // natural size, used when the renderer has no rectangle of its own
+    std::string file;           // Picture: the picture file's path
 
     bool empty() const { return name.empty(); }
 
@@ -56,6 +59,11 @@ struct Sprite {
         s.shape = SpriteShape::Circle;
         return s;
     }
+    // A picture from a PNG file, named after the file (without folder and extension), its natural
+    // size the file's pixel size. A file that cannot be read gives a picture of size 100 x 100
+    // and an error log line; renderers paint such a picture as a plain rectangle of its colour.
+    static Sprite fromFile(const std::string& path, Color color = Color::white());
+
     bool operator==(const Sprite&) const = default;
 };
 

@@ -13,6 +13,7 @@ Rect SpriteRenderer::worldRect(const RectTransform* rect) const {
 void SpriteRenderer::appendDraws(const DrawContext& ctx, DrawList& out) const {
     DrawItem& it = beginItem(out, ctx, DrawKind::Sprite, worldRect(ctx.rect), sprite_.color);
     it.sprite = sprite_;
+    it.highlight = highlightOf(material_.get(), ctx.time);
     finishSprite(out, effectiveFill(fill_, material_.get()));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "rt/ui/RectTransform.hpp"
+#include "rt/ui/TextLayout.hpp"
 
 namespace rt {
 
@@ -27,6 +28,17 @@ void measure(const std::string& s, int& widest, int& lines) {
 }
 
 }  // namespace
+
+TextBlock Text::layout(Vec2 box) const {
+    switch (overflow_) {
+        case TextOverflow::BestFit: return fitText(text_, fontSize_, bold_, box, minFontSize_);
+        case TextOverflow::Overflow: return layoutText(text_, fontSize_, bold_, 0.0f);
+        case TextOverflow::Wrap: break;
+    }
+    return layoutText(text_, fontSize_, bold_, box.x);
+}
+
+Vec2 Text::preferredSize(float maxWidth) const { return layoutText(text_, fontSize_, bold_, maxWidth).size; }
 
 Rect Text::worldRect(const RectTransform* rect) const {
     if (rect) return rect->worldRect();
@@ -54,6 +66,13 @@ void Text::appendDraws(const DrawContext& ctx, DrawList& out) const {
     if (it.fontSize <= 0.0f) {
         out.items.pop_back();
         return;
+    }
+    if (ctx.rect) {
+        const float scale = std::fabs(gameObject().lossyScale().y);
+        const Vec2 box = ctx.rect->size();
+        TextBlock block = layout(box);
+        it.lines = std::move(block.lines);
+        it.fontSize = block.fontSize * scale;
     }
     finishRect(out);
 }

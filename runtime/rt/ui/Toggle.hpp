@@ -9,11 +9,15 @@
 
 namespace rt {
 
+class ToggleGroup;
+
 class Toggle : public Cloneable<Toggle, Selectable> {
 public:
     Toggle() = default;
     explicit Toggle(bool on) : isOn_(on) {}
-    Toggle(const Toggle& o) : Cloneable<Toggle, Selectable>(o), isOn_(o.isOn_), graphic_(o.graphic_) {}
+    Toggle(const Toggle& o)
+        : Cloneable<Toggle, Selectable>(o), isOn_(o.isOn_), graphic_(o.graphic_), groupObject_(o.groupObject_) {}
+    ~Toggle() override;
 
     Signal<bool> onValueChanged;
 
@@ -26,17 +30,23 @@ public:
     void setGraphic(const GameObject& graphic);
     void onCloned(const CloneMap& map) override;
 
-    void onPointerClick(const PointerEvent&) override {
-        if (isInteractable()) toggle();
-    }
+    // Joins the group (leaving any other); null leaves. Joining while on turns the others off.
+    void setGroup(ToggleGroup* group);
+    ToggleGroup* group() const { return group_; }
+
+    void onPointerClick(const PointerEvent&) override;
 
 protected:
     void awake() override { syncGraphic(); }
+    void onDestroy() override { setGroup(nullptr); }
 
 private:
+    friend class ToggleGroup;
     void syncGraphic();
     bool isOn_ = false;
     ObjectId graphic_;
+    ToggleGroup* group_ = nullptr;
+    ObjectId groupObject_;  // for copies: the group's object, remapped by onCloned
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rt/render/Camera.hpp"
+#include "rt/ui/Anchors.hpp"
 #include "rt/ui/Animator.hpp"
 #include "rt/ui/AudioBackend.hpp"
 #include "rt/ui/AudioSource.hpp"
@@ -15,10 +16,13 @@
 #include "rt/ui/Material.hpp"
 #include "rt/ui/PagedView.hpp"
 #include "rt/ui/ParticleSystem.hpp"
+#include "rt/ui/PictureFile.hpp"
 #include "rt/ui/PointerInput.hpp"
 #include "rt/ui/RectTransform.hpp"
 #include "rt/ui/ScrollView.hpp"
 #include "rt/ui/SortingLayers.hpp"
 #include "rt/ui/SpriteRenderer.hpp"
 #include "rt/ui/Text.hpp"
+#include "rt/ui/TextLayout.hpp"
 #include "rt/ui/Toggle.hpp"
+#include "rt/ui/ToggleGroup.hpp"

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include "demo/RuntimeDemo.hpp"
 #include "rt/Engine.hpp"
+#include "rt/ui/UI.hpp"
 #include "sdl/Screenshot.hpp"
 #include "sdl/SdlRenderer.hpp"
 
@@ -76,6 +78,90 @@ TEST(OffscreenPng, ScreenshotHelperWritesAFileAndRefusesUnknownScenes) {
         EXPECT_EQ(error, "unknown scene \"NoSuchScene\"");
     }
     std::filesystem::remove(path);
+}
+
+// The picture file of the layout test: a 3 x 2 PNG, all red.
+std::filesystem::path writeRedPng() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xF1,
+        0x4D, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
+        0x41, 0x0C, 0x70, 0x16, 0x00, 0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00,
+        0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const auto path = std::filesystem::temp_directory_path() / "orvanta_rt_red_test.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return path;
+}
+
+TEST(OffscreenPng, PicturesFromFilesAndTheHighlightArePainted) {
+    Env env;
+    const auto path = writeRedPng();
+    Engine engine;
+    auto r = sdl::SdlRenderer::offscreen();
+    ASSERT_NE(r, nullptr);
+    World& w = engine.world();
+    GameObject& pic = w.createObject("Picture");
+    pic.setLocalPosition({-300, 0, 0});
+    pic.addComponent<RectTransform>(Vec2{300, 200});
+    pic.addComponent<Image>(Sprite::fromFile(path.string()));
+    // Two equal tiles, the second highlighted through its material.
+    const Color tileColor = Color::rgba8(60, 90, 160);
+    for (int i = 0; i < 2; ++i) {
+        GameObject& t = w.createObject(i ? "Lit" : "Plain");
+        t.setLocalPosition({100.0f + 220.0f * float(i), 0, 0});
+        auto& s = t.addComponent<SpriteRenderer>(Sprite::tile("T", tileColor, " "));
+        s.setSize({160, 160});
+        auto m = std::make_shared<Material>("symbol");
+        m->setInt(material::kShowAnimation, i);
+        s.setMaterial(m);
+    }
+    engine.setRenderer(r.get());
+    engine.step();
+    engine.setRenderer(nullptr);
+
+    expectColor(r->pixel(sx(-300), sy(0)), Color(1, 0, 0), "picture, middle");
+    expectColor(r->pixel(sx(-440), sy(90)), Color(1, 0, 0), "picture, near its corner");
+    expectColor(r->pixel(sx(-460), sy(0)), DrawList{}.background, "beside the picture");
+
+    // The plain tile and the lit one differ at the rim and inside, and nowhere outside the lit one.
+    auto differs = [&](float x, float y) {
+        const Color a = r->pixel(sx(x), sy(y));
+        const Color b = r->pixel(sx(x + 220), sy(y));
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.05f;
+    };
+    EXPECT_TRUE(differs(100, 76)) << "rim";
+    EXPECT_TRUE(differs(100, 0)) << "inside";
+    EXPECT_FALSE(differs(100, 84)) << "above the tile";
+    EXPECT_FALSE(differs(184, 0)) << "right of the tile";
+    const Color rim = r->pixel(sx(320), sy(76));
+    EXPECT_GT(rim.r, 0.8f);
+    EXPECT_GT(rim.g, 0.6f);
+    std::filesystem::remove(path);
+}
+
+TEST(OffscreenPng, WrappedTextIsPaintedOnTheLinesOfTheDrawList) {
+    Env env;
+    Engine engine;
+    auto r = sdl::SdlRenderer::offscreen();
+    ASSERT_NE(r, nullptr);
+    GameObject& o = engine.world().createObject("Words");
+    o.addComponent<RectTransform>(Vec2{200, 200});
+    o.addComponent<Text>("one two three four five six", 24.0f).setAlignment(TextAlign::UpperLeft);
+    engine.setRenderer(r.get());
+    engine.step();
+    engine.setRenderer(nullptr);
+    const DrawItem* it = r->lastDrawList().find("Words");
+    ASSERT_NE(it, nullptr);
+    ASSERT_GE(it->lines.size(), 2u);
+    // Every painted line is within the box: no ink right of it, some ink on each line's row.
+    const float lineHeight = TextMeasure::current().lineHeight(24.0f, false);
+    for (std::size_t i = 0; i < it->lines.size(); ++i) {
+        const int y = sy(100.0f - lineHeight * (float(i) + 0.5f));
+        bool ink = false;
+        for (int x = sx(-100); x < sx(100) && !ink; ++x) ink = r->pixel(x, y).r > 0.5f;
+        EXPECT_TRUE(ink) << "line " << i << " " << it->lines[i];
+        for (int x = sx(104); x < sx(300); ++x) ASSERT_LT(r->pixel(x, y).r, 0.5f) << "line " << i << " at " << x;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "PictureCache.hpp"
+
+#include <SDL_image.h>
+
+#include "rt/Log.hpp"
+
+namespace rt::sdl {
+
+PictureCache::~PictureCache() {
+    for (auto& [path, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+}
+
+SDL_Texture* PictureCache::get(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    if (!t) {
+        rt::logError("picture not loaded: " + path + ": " + IMG_GetError());
+    } else {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    textures_[path] = t;
+    return t;
+}
+
+}  // namespace rt::sdl
