@@ -285,12 +285,12 @@ void Painter::paintHighlight(const DrawItem& it) {
     if (minSide <= 2.0f) return;
     const float a = clamp01(it.highlight) * it.color.a;
     const float radius = it.sprite.shape == SpriteShape::Tile ? minSide * 0.16f : 0.0f;
-    // A warm brightening over the whole sprite, then a bright rim fading inwards.
-    fillShape(r, it.rotation, radius, it.sprite.shape == SpriteShape::Circle, Color(1.0f, 0.92f, 0.55f, 0.22f * a));
-    const float t = std::max(3.0f, minSide * 0.07f);
-    ring(r, it.rotation, radius, t, Color(1.0f, 0.84f, 0.2f, 0.95f * a));
+    // A brightening over the whole sprite, a thick orange-gold rim and a white inner line.
+    fillShape(r, it.rotation, radius, it.sprite.shape == SpriteShape::Circle, Color(1.0f, 1.0f, 0.85f, 0.25f * a));
+    const float t = std::max(4.0f, minSide * 0.09f);
+    ring(r, it.rotation, radius, t, Color(1.0f, 0.55f, 0.05f, a));
     const Rect in{r.x + t, r.y + t, r.w - 2 * t, r.h - 2 * t};
-    ring(in, it.rotation, std::max(0.0f, radius - t), t * 0.6f, Color(1.0f, 0.95f, 0.6f, 0.45f * a));
+    ring(in, it.rotation, std::max(0.0f, radius - t), std::max(2.0f, t * 0.35f), Color(1.0f, 1.0f, 0.9f, 0.9f * a));
 }
 
 void Painter::paintText(const DrawItem& it) {

@@ -7,6 +7,7 @@
 
 #include "SlotSession.hpp"
 #include "rt/GameObject.hpp"
+#include "slot/SymbolComponent.hpp"
 #ifdef ORVANTA_SLOT_SHOT_DIR
 #include "sdl/SdlRenderer.hpp"
 #endif
@@ -92,6 +93,52 @@ TEST_F(WinScreen, TheFirstWinningLineIsMarkedOnItsCells) {
   std::string error;
   EXPECT_TRUE(painter->savePng(png, &error)) << error;
   EXPECT_GT(slotit::fs::file_size(png), 1000u);
+
+  // The highlight is painted on the winning cells and only there: the same frame painted again
+  // with every symbol's highlight stopped differs inside the highlighted symbols alone, and in
+  // each of them.
+  std::vector<rt::Rect> lit;
+  std::set<Cell> litCells;
+  for (const rt::DrawItem& item : painter->lastDrawList().items) {
+    if (item.highlight <= 0.0f) continue;
+    lit.push_back(item.visible);
+    const rt::Vec2 c = item.rect.center();
+    const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+      return std::hypot(a.second.x - c.x, a.second.y - c.y) < std::hypot(b.second.x - c.x, b.second.y - c.y);
+    });
+    litCells.insert(nearest->first);
+  }
+  EXPECT_EQ(litCells, std::set<Cell>(line.begin(), line.end()));
+  std::vector<rt::Color> withHighlight;
+  for (int y = 0; y < rt::kDesignHeight; ++y)
+    for (int x = 0; x < rt::kDesignWidth; ++x) withHighlight.push_back(painter->pixel(x, y));
+  ReelsGenerationHelper& b = *builder();
+  for (rt::ObjectId reelId : b.listOfReels)
+    for (rt::GameObject* symbol : engine.world().get(reelId)->children())
+      if (auto* s = symbol->getComponent<SymbolComponent>()) s->removeShaderAnimation();
+  painter->render(engine.world());
+  EXPECT_TRUE(painter->savePng(std::string(ORVANTA_SLOT_SHOT_DIR) + "/slot-win-unlit.png", &error)) << error;
+  std::vector<int> changedIn(lit.size(), 0);
+  int changedOutside = 0;
+  for (int y = 0; y < rt::kDesignHeight; ++y) {
+    for (int x = 0; x < rt::kDesignWidth; ++x) {
+      const rt::Color a = withHighlight[static_cast<std::size_t>(y * rt::kDesignWidth + x)];
+      const rt::Color c = painter->pixel(x, y);
+      if (std::fabs(a.r - c.r) + std::fabs(a.g - c.g) + std::fabs(a.b - c.b) < 3.0f / 255.0f) continue;
+      const rt::Vec2 world{static_cast<float>(x) - 640.0f + 0.5f, 360.0f - static_cast<float>(y) - 0.5f};
+      bool inside = false;
+      for (std::size_t i = 0; i < lit.size(); ++i) {
+        const rt::Rect grown{lit[i].x - 1, lit[i].y - 1, lit[i].w + 2, lit[i].h + 2};  // edge pixels
+        if (grown.contains(world)) {
+          ++changedIn[i];
+          inside = true;
+        }
+      }
+      if (!inside) ++changedOutside;
+    }
+  }
+  EXPECT_EQ(changedOutside, 0);
+  for (std::size_t i = 0; i < lit.size(); ++i) EXPECT_GT(changedIn[i], 200) << "highlighted symbol " << i;
 #endif
 }
 

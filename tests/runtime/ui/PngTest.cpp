@@ -135,7 +135,8 @@ TEST(OffscreenPng, PicturesFromFilesAndTheHighlightArePainted) {
     EXPECT_FALSE(differs(184, 0)) << "right of the tile";
     const Color rim = r->pixel(sx(320), sy(76));
     EXPECT_GT(rim.r, 0.8f);
-    EXPECT_GT(rim.g, 0.6f);
+    EXPECT_GT(rim.g, 0.4f);
+    EXPECT_LT(rim.b, 0.3f);  // orange-gold
     std::filesystem::remove(path);
 }
 
