@@ -8,6 +8,7 @@
 #include "lobby/MessageDialogItemCollectComponent.hpp"
 #include "lobby/MessageDialogItemComponent.hpp"
 #include "lobby/MessagesDialogComponent.hpp"
+#include "lobby/SettingsDialogComponent.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "lobby/SlotsPanelSingleComponent.hpp"
 #include "rt/Scene.hpp"
@@ -145,6 +146,8 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
                                     rt::Color::rgba8(66, 103, 178), 22.0f);
   rt::GameObject& shop = button(w, "ShopButton", &canvas, {470, -300}, {200, 60}, "SHOP");
+  rt::GameObject& settingsButton = button(w, "LobbySettingsButton", &canvas, {-470, -300}, {200, 60}, "SETTINGS",
+                                          rt::Color::rgba8(70, 50, 120));
 
   rt::GameObject& dim = image(w, "DialogBackgroundPanel", &canvas, {0, 0}, {1280, 720},
                               rt::Sprite::rect("DialogBackground", rt::Color::rgba8(0, 0, 0, 160)));
@@ -153,6 +156,14 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);
   messages.addComponent<rt::CanvasGroup>(1.0f, false, false).setIgnoreParentGroups(true);
   MessagesDialogComponent& inboxDialog = messagesDialog(w, messages);
+
+  rt::GameObject& settingsDialog = buildLobbySettingsDialog(canvas);
+  const rt::ObjectId settingsId = settingsDialog.id();
+  settingsButton.getComponent<rt::Button>()
+      ->onClick.connect([&w, settingsId] {
+        if (rt::GameObject* o = w.get(settingsId)) o->getComponent<SettingsDialogComponent>()->showSettingsDialog();
+      })
+      .release();
 
   rt::GameObject& slotTemplate = slotTileTemplate(w, canvas);
   rt::GameObject& roulette = rouletteTemplate(w, canvas);

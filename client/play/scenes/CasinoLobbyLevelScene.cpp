@@ -9,7 +9,9 @@
 #include "play/IsClickedComponent.hpp"
 #include "play/LevelToggleComponent.hpp"
 #include "play/LevelUpDialogMainComponent.hpp"
+#include "play/SettingsDialogMainComponent.hpp"
 #include "play/TooltipComponent.hpp"
+#include "play/scenes/PlayScenes.hpp"
 #include "play/scenes/SceneKit.hpp"
 #include "rt/Log.hpp"
 #include "rt/Scene.hpp"
@@ -82,7 +84,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
 
   // ---- balance and entries ----
   image(w, "CoinIcon", &master, {80, 320}, {40, 40}, rt::Sprite::circle("Coin", kGold, "$"));
-  rt::GameObject& money = text(w, "MoneyText", &master, {265, 320}, {310, 44}, "00", 26, kGold, true);
+  rt::GameObject& money = text(w, "MoneyText", &master, {245, 320}, {270, 44}, "00", 26, kGold, true);
   money.getComponent<rt::Text>()->setAlignment(rt::TextAlign::MiddleLeft);  // grows away from the coin
   rt::GameObject& coins = w.createObject("CoinCollect", &master);
   coins.setLocalPosition({80, 320, 0});
@@ -106,6 +108,12 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   // ---- dialog layers ----
   rt::GameObject& settings = w.createObject("SettingsDialog", &root);
   settings.addComponent<rt::CanvasGroup>(1.0f, false, false);
+  SettingsDialogMainComponent& settingsDialog = buildSettingsDialogMain(settings);
+  rt::GameObject& gear = button(w, "SettingsButton", &master, {402, 320}, {40, 40}, "\u2699", kButton, true, 26);
+  const rt::ObjectId settingsId = settingsDialog.gameObject().id();
+  onClick(gear, [&w, settingsId] {
+    if (rt::GameObject* o = w.get(settingsId)) o->getComponent<SettingsDialogMainComponent>()->settingsClick();
+  });
   rt::GameObject& shopLayer = w.createObject("ShopDialog", &root);
   shopLayer.addComponent<rt::CanvasGroup>(1.0f, false, false);
   rt::GameObject& shopDialog = w.createObject("ShopDialogMain", &shopLayer);

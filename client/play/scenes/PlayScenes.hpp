@@ -14,3 +14,7 @@ void registerPlayScenes(rt::SceneManager& scenes);
 // The variant level-up dialog (LevelUpDialogComponent) as a child "LevelUpDialog" of layer, laid
 // out like the one "CasinoLobbyLevel" carries; point CasinoLevelMain::levelUpDialog at it to use it.
 rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer);
+
+// The level screen's settings dialog "SettingsDialogMain" under layer (closed: scale 0).
+class SettingsDialogMainComponent;
+SettingsDialogMainComponent& buildSettingsDialogMain(rt::GameObject& layer);

@@ -8,6 +8,8 @@
 #include "SlotSession.hpp"
 #include "rt/GameObject.hpp"
 #include "slot/SymbolComponent.hpp"
+#include "play/SettingsDialogMainComponent.hpp"
+#include "rt/ui/AudioBackend.hpp"
 #ifdef ORVANTA_SLOT_SHOT_DIR
 #include "sdl/SdlRenderer.hpp"
 #endif
@@ -140,6 +142,37 @@ TEST_F(WinScreen, TheFirstWinningLineIsMarkedOnItsCells) {
   EXPECT_EQ(changedOutside, 0);
   for (std::size_t i = 0; i < lit.size(); ++i) EXPECT_GT(changedIn[i], 200) << "highlighted symbol " << i;
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh install (no "audio_settings" yet) hears the first spin's reels stop: the level screen's
+// settings dialog switches sound on when it starts, before the first spin.
+TEST_F(WinScreen, AFreshInstallHearsTheFirstSpinsReelsStop) {
+  ServerProcess server("fresh-sound", slotit::freePort());
+  ASSERT_TRUE(server.start()) << server.logText();
+  ASSERT_FALSE(UserPrefs::AudioSettings.exists());
+  ASSERT_TRUE(signIn(server));
+  ASSERT_TRUE(openSlot(1, 10));
+  EXPECT_EQ(UserPrefs::AudioSettings.get(), 1);
+  rt::silentAudio().clearLog();
+  ASSERT_TRUE(pressSpins(1)) << describe();
+  std::size_t stops = 0;
+  for (const auto& p : rt::silentAudio().played()) stops += p.clip == "slot_reelStop" ? 1 : 0;
+  EXPECT_EQ(stops, builder()->listOfReels.size());  // one per reel
+
+  // Switched off in the settings dialog: the next spin is silent.
+  rt::GameObject* dialog = engine.world().findIncludingInactive("SettingsDialogMain");
+  ASSERT_NE(dialog, nullptr);
+  auto* settings = dialog->getComponent<SettingsDialogMainComponent>();
+  settings->settingsClick();
+  settings->OnToggleAudioValueChanged();
+  settings->hideSettingsDialog();
+  rt::silentAudio().clearLog();
+  ASSERT_TRUE(pressSpins(1)) << describe();
+  EXPECT_TRUE(rt::silentAudio().played().empty());
 }
 
 }  // namespace
