@@ -110,6 +110,81 @@ bool Tour::lobbyReady() const {
   return lobby != nullptr && lobby->slotsPlaced() && loaderIdle();
 }
 
+void Tour::startPlay() {
+  rt::World& w = engine_.world();
+  if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
+    watch_ = std::make_unique<SlotWatch>();
+#ifdef ORVANTA_WITH_PLAY
+    SlotWatch* watch = watch_.get();
+    watch->bag += SlotUICallbacks::Slot_OnSpinEnd.connect(
+        [watch](std::int64_t win, std::int32_t left, const std::shared_ptr<HandleSlotDataModel>&,
+                const SlotUICallbacks::WinnerLines&, const SlotUICallbacks::WinnersAllLines*, bool lastEnd,
+                std::int64_t total, bool, bool, bool, const SlotUICallbacks::Action&, const SpinResponse* reply) {
+          ++watch->ends;
+          watch->win = win;
+          watch->freeSpinsLeft = left;
+          watch->lastFreeSpin = lastEnd;
+          watch->seriesTotal = total;
+          watch->balance = reply != nullptr ? reply->data.spin.userData.money : std::string();
+        });
+#endif
+    readySince_ = -1;
+    busySince_ = now();
+    enter(Stage::Play, 0);
+  } else {
+    if (config_.spins > 0) say("the slot screen has no spin button; going back");
+    leaveSlot();
+  }
+}
+
+bool Tour::dialogs() {
+  // Each step waits for the opening scale-in (0.4 s) before its picture.
+  const double t = now();
+  switch (dialogStep_) {
+    case 0:
+      if (!clickButton("SettingsButton")) {
+        say("the level screen has no settings control; no settings picture");
+        dialogStep_ = 2;
+        return false;
+      }
+      say("settings dialog opened");
+      dialogSince_ = t;
+      dialogStep_ = 1;
+      return false;
+    case 1:
+      if (t - dialogSince_ < 0.6) return false;
+      shot_("settings");
+      clickButton("SettingsExitButton");
+      say("settings dialog closed");
+      dialogStep_ = 2;
+      dialogSince_ = t;
+      return false;
+    case 2:
+      if (t - dialogSince_ < 0.2) return false;
+      if (!clickButton("PaytableButton")) {
+        say("the slot screen has no paytable button; no paytable picture");
+        return true;
+      }
+      say("paytable opened (bet " + std::to_string(UserPrefs::Bet.get()) + ")");
+      dialogSince_ = t;
+      dialogStep_ = 3;
+      return false;
+    case 3:
+      if (t - dialogSince_ < 0.3) return false;
+      shot_("paytable");
+      if (!clickButton("PaytableGridExitButton") && !clickButton("PayTableListExitButton")) {
+        say("the paytable has no close control");
+      } else {
+        say("paytable closed");
+      }
+      dialogStep_ = 4;
+      dialogSince_ = t;
+      return false;
+    default:
+      return t - dialogSince_ >= 0.2;
+  }
+}
+
 bool Tour::clickButton(const char* name) {
   rt::GameObject* o = engine_.world().find(name);
   auto* button = o != nullptr ? o->getComponent<rt::Button>() : nullptr;
@@ -269,31 +344,14 @@ bool Tour::update() {
       say(shown + seriesState() + ")");
       sayReels();
       shot_("slot");
-      if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
-        watch_ = std::make_unique<SlotWatch>();
-#ifdef ORVANTA_WITH_PLAY
-        SlotWatch* watch = watch_.get();
-        watch->bag += SlotUICallbacks::Slot_OnSpinEnd.connect(
-            [watch](std::int64_t win, std::int32_t left, const std::shared_ptr<HandleSlotDataModel>&,
-                    const SlotUICallbacks::WinnerLines&, const SlotUICallbacks::WinnersAllLines*, bool lastEnd,
-                    std::int64_t total, bool, bool, bool, const SlotUICallbacks::Action&, const SpinResponse* reply) {
-              ++watch->ends;
-              watch->win = win;
-              watch->freeSpinsLeft = left;
-              watch->lastFreeSpin = lastEnd;
-              watch->seriesTotal = total;
-              watch->balance = reply != nullptr ? reply->data.spin.userData.money : std::string();
-            });
-#endif
-        readySince_ = -1;
-        busySince_ = now();
-        enter(Stage::Play, 0);
-      } else {
-        if (config_.spins > 0) say("the slot screen has no spin button; going back");
-        leaveSlot();
-      }
+      dialogStep_ = 0;
+      enter(Stage::Dialogs, 20);
       break;
     }
+
+    case Stage::Dialogs:
+      if (dialogs()) startPlay();
+      break;
 
     case Stage::Play:
       play();

@@ -1,6 +1,6 @@
 // The scripted run of the client: wait for the login screen, sign in as a guest, land in the
 // lobby, enter a slot when the build has the slot screen (the one asked for, else the first
-// unlocked tile), play a number of spins there the way a player would (spin button, the start
+// unlocked tile), open and close its settings dialog and its paytable, play a number of spins there the way a player would (spin button, the start
 // button of the free-spin pop-ups, closing the big-win and level-up dialogs as auto-play does),
 // and go back to the lobby. Polled after every frame; every step has a time limit on the game's
 // clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance;
@@ -37,7 +37,7 @@ class Tour {
   bool succeeded() const { return stage_ == Stage::Done; }
 
  private:
-  enum class Stage { Splash, Login, Lobby, EnterSlot, InSlot, Play, Back, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, EnterSlot, InSlot, Dialogs, Play, Back, Done, Failed };
   struct SlotWatch;  // what the slot screen reports while the tour plays
 
   void enter(Stage stage, double limitSeconds);
@@ -49,6 +49,9 @@ class Tour {
   bool loaderIdle() const;
   bool clickButton(const char* name);
   void play();
+  // Opens and closes the settings dialog and the paytable, one screenshot each; true when done.
+  bool dialogs();
+  void startPlay();
   void spinFinished();
   void leaveSlot();
   std::string seriesState() const;
@@ -82,4 +85,6 @@ class Tour {
   double lastDismiss_ = 0;
   double popUpSince_ = -1;
   bool popUpPressed_ = false;
+  int dialogStep_ = 0;
+  double dialogSince_ = 0;
 };

@@ -35,6 +35,9 @@ class SceneRef {
   void setActive(bool on) const {
     if (rt::GameObject* o = object()) o->setActive(on);
   }
+  // Re-points a link of a copied component into the copy (from Component::onCloned).
+  void remap(const rt::CloneMap& map) { id_ = map.map(id_); }
+
   bool activeSelf() const {
     rt::GameObject* o = object();
     return o != nullptr && o->activeSelf();

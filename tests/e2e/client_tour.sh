@@ -18,13 +18,21 @@ start_server
 
 run_tour() {
   ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_AUDIODRIVER=dummy \
-    "$CLIENT" --headless --tour --data "$WORK/client" >"$WORK/tour.txt" 2>&1
+    "$CLIENT" --headless --tour --data "$WORK/client" --shots "$WORK/shots" >"$WORK/tour.txt" 2>&1
 }
 run_tour || fail "the tour exited with code $?"
 expect() { grep -q -- "$1" "$WORK/tour.txt" || fail "the transcript lacks: $1"; }
 expect "tour: signing in as a guest"
 expect "tour: in the lobby: 19 tiles, balance 100000 coins, level 1"
 expect "tour finished"
+# In the slot: the settings dialog and the paytable open and close, one picture each.
+expect "tour: settings dialog opened"
+expect "tour: settings dialog closed"
+expect "tour: paytable opened"
+expect "tour: paytable closed"
+for moment in settings paytable; do
+  ls "$WORK/shots/"*"-$moment.png" >/dev/null 2>&1 || fail "no $moment screenshot"
+done
 if grep -q "error:" "$WORK/tour.txt"; then fail "the transcript has errors"; fi
 
 # A second run on the same device signs in to the same account: its balance is the one the

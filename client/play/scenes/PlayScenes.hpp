@@ -15,6 +15,10 @@ void registerPlayScenes(rt::SceneManager& scenes);
 // out like the one "CasinoLobbyLevel" carries; point CasinoLevelMain::levelUpDialog at it to use it.
 rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer);
 
+// The paytable screens of "SlotUI": the grid "PaytableGridView" under paytableLayer and the list
+// "PayTableList" under listLayer (both closed).
+void buildPaytableScreens(rt::GameObject& paytableLayer, rt::GameObject& listLayer);
+
 // The level screen's settings dialog "SettingsDialogMain" under layer (closed: scale 0).
 class SettingsDialogMainComponent;
 SettingsDialogMainComponent& buildSettingsDialogMain(rt::GameObject& layer);

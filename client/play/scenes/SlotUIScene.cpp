@@ -5,6 +5,7 @@
 #include "hubs/GlobalCallbacks.hpp"
 #include "play/AutoSpinComponent.hpp"
 #include "play/BlackBackgroundComponent.hpp"
+#include "play/PayTableComponent.hpp"
 #include "play/PlayServices.hpp"
 #include "play/SlotsUIMain.hpp"
 #include "play/SpinButtonComponent.hpp"
@@ -35,8 +36,9 @@ void buildSlotUI(rt::Scene& scene) {
   image(w, "BottomBar", &panel, {0, -315}, {1280, 90}, rt::Sprite::rect("BottomBar", kBar));
 
   rt::GameObject& paytable = button(w, "PaytableButton", &panel, {-595, -315}, {80, 60}, "INFO");
-  onClick(paytable, [] {
+  onClick(paytable, [&w] {
     if (PlayServices::showPaytable) PlayServices::showPaytable();
+    else PaytableScreens::toggle(w);
   });
 
   text(w, "BetTitle", &panel, {-395, -290}, {190, 22}, "BET", 16, kDim, true);
@@ -130,6 +132,8 @@ void buildSlotUI(rt::Scene& scene) {
   ticketDialog.setActive(false);
   rt::GameObject& paytableLayer = w.createObject("PaytableCanvas", &canvasObject);
   paytableLayer.addComponent<rt::CanvasGroup>(1.0f, false, false);
+  rt::GameObject& payTableListLayer = w.createObject("PayTableListCanvas", &canvasObject);
+  buildPaytableScreens(paytableLayer, payTableListLayer);
 
   auto& ticketPress = tickets.addComponent<SpinFreeButtonsComponent>();
   ticketPress.isFreeSpins = true;
