@@ -26,6 +26,8 @@
 #include "sdl/SdlAudioBackend.hpp"
 #include "sdl/SdlEventPump.hpp"
 #include "sdl/SdlRenderer.hpp"
+#include "sound/GameSounds.hpp"
+#include "sound/Sounds.hpp"
 #include "state/UserPrefs.hpp"
 #ifdef ORVANTA_WITH_PLAY
 #include "play/PlayServices.hpp"
@@ -129,9 +131,10 @@ int runClient(const ClientOptions& options) {
     engine.setRenderer(&recorder);
   std::unique_ptr<rt::sdl::SdlAudioBackend> audio;
   if (windowed) {
-    audio = rt::sdl::SdlAudioBackend::open();
+    audio = rt::sdl::SdlAudioBackend::open(sounds::folder());
     if (audio) rt::AudioBackend::setCurrent(audio.get());
   }
+  sounds::GameSounds gameSounds;
   rt::PointerInput::install(engine.world());
   rt::setLogSink([&transcript](rt::LogLevel level, std::string_view line) {
     const char* tag = level == rt::LogLevel::Error ? "error: " : level == rt::LogLevel::Warning ? "warning: " : "";

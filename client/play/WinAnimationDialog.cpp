@@ -6,6 +6,7 @@
 #include "platform/SocialNetwork.hpp"
 #include "play/PlayServices.hpp"
 #include "rt/Log.hpp"
+#include "sound/Sounds.hpp"
 
 std::string WinAnimationDialog::winClassName(std::int32_t t) {
   if (t < 50) return "BIG WIN";
@@ -27,6 +28,7 @@ void WinAnimationDialog::start() {
 void WinAnimationDialog::animateMoney(const SlotUICallbacks::OnShowWinAnimationEndCallback& callbackLocal) {
   open_ = true;
   startAnimation(typeTimes);
+  sounds::play(sounds::winClassClip(typeTimes));
   callback = callbackLocal;
   startCountUp(0, spinWin);
 }

@@ -5,6 +5,7 @@
 #include "format/NumberFormat.hpp"
 #include "play/CountUp.hpp"
 #include "rt/World.hpp"
+#include "sound/Sounds.hpp"
 #include "state/UserPrefs.hpp"
 
 std::int64_t WinCountUp::lerp_long(std::int64_t a, std::int64_t b, float f) { return CountUp::between(a, b, f); }
@@ -15,10 +16,21 @@ void WinCountUp::setMoney(std::int64_t money) {
 
 void WinCountUp::startCountUp(std::int64_t score, std::int64_t target) {
   stopCountUp();
-  if (gameObject().activeInHierarchy()) countRoutine_ = startRoutine(CountTo(score, target));
+  if (gameObject().activeInHierarchy()) {
+    countRoutine_ = startRoutine(CountTo(score, target));
+    countVoice_ = sounds::loop(sounds::kCountUp, 0.7f);
+  }
 }
 
-void WinCountUp::stopCountUp() { stopRoutine(countRoutine_); }
+void WinCountUp::stopCountUp() {
+  stopRoutine(countRoutine_);
+  stopSound();
+}
+
+void WinCountUp::stopSound() {
+  sounds::stop(countVoice_);
+  countVoice_ = 0;
+}
 
 rt::Routine WinCountUp::CountTo(std::int64_t score, std::int64_t target) {
   const std::int64_t from = std::min(score, target);
@@ -30,5 +42,6 @@ rt::Routine WinCountUp::CountTo(std::int64_t score, std::int64_t target) {
     timer += world().deltaTime();
   }
   setMoney(to);
+  stopSound();
   co_await rt::frames(1);
 }

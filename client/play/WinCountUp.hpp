@@ -1,6 +1,8 @@
 // The count-up shared by the big-win dialogs: the amount on moneyObject runs from one value to
 // another over moneyCountDuration seconds, one step per frame, and ends exactly on the larger
 // value. The amounts on the way are exact whole coins (lerp_long, CountUp::between) at any size.
+// The count-up's ticking sound loops while it runs and stops with it (or when the object is
+// disabled or destroyed).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 class WinCountUp : public rt::Component {
  public:
+  ~WinCountUp() override { stopSound(); }
   std::int64_t spinWin = 0;
   SceneRef<> dialogBackground;
   SceneRef<rt::Text> moneyObject;
@@ -28,7 +31,10 @@ class WinCountUp : public rt::Component {
 
  protected:
   rt::Routine CountTo(std::int64_t score, std::int64_t target);
+  void onDisable() override { stopSound(); }
 
  private:
+  void stopSound();
   rt::RoutineHandle countRoutine_;
+  int countVoice_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "rt/ui/ParticleSystem.hpp"
 #include "rt/ui/SpriteRenderer.hpp"
 #include "slot/ReelComponent.hpp"
+#include "sound/Sounds.hpp"
 
 rt::GameObject* ReelsWrapperComponent::getReelsWrapperMask() const { return gameObject().child(0); }
 
@@ -18,6 +19,7 @@ void ReelsWrapperComponent::dimTheSlotWhenTriggered(std::int32_t reelIndex) {
     if (reelIndex == lastCurrentReelIndex) return;
     lastCurrentReelIndex = reelIndex;
     if (!showDimAnimation || resetDim) return;
+    sounds::play(sounds::kAnticipation);
     showDimAnimation = false;
     rt::GameObject* mask = getReelsWrapperMask();
     const std::size_t count = mask ? mask->childCount() : 0;

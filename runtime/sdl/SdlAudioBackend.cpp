@@ -25,14 +25,30 @@ struct SdlAudioBackend::Impl {
     int rate = 44100;
     int outChannels = 2;
     std::map<std::pair<std::string, bool>, Tone> tones;
+    std::string folder;
+    std::map<std::string, Mix_Chunk*> files;  // null: the clip has no file that decodes
     int channelVoice[kChannels] = {};
     int nextVoice = 1;
 
     ~Impl() {
         Mix_HaltChannel(-1);
         for (auto& [k, t] : tones) Mix_FreeChunk(t.chunk);
+        for (auto& [k, c] : files)
+            if (c) Mix_FreeChunk(c);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* file(const std::string& clip) {
+        if (auto it = files.find(clip); it != files.end()) return it->second;
+        Mix_Chunk* c = nullptr;
+        if (!folder.empty()) {
+            const std::string path = folder + "/" + clip + ".wav";
+            c = Mix_LoadWAV(path.c_str());
+            if (!c) rt::logWarning("sound \"" + clip + "\": " + Mix_GetError() + "; playing a tone instead");
+        }
+        files.emplace(clip, c);
+        return c;
     }
 
     Mix_Chunk* tone(const std::string& clip, bool loop) {
@@ -68,7 +84,7 @@ double SdlAudioBackend::toneFrequency(const std::string& clip) {
 SdlAudioBackend::SdlAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlAudioBackend::~SdlAudioBackend() = default;
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string clipFolder) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         rt::logWarning(std::string("no audio: ") + SDL_GetError());
         return nullptr;
@@ -86,12 +102,14 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
         return nullptr;  // Impl's destructor closes the device
     }
     Mix_AllocateChannels(kChannels);
+    impl->folder = std::move(clipFolder);
     return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(std::move(impl)));
 }
 
 int SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
     if (clip.empty()) return 0;
-    Mix_Chunk* chunk = impl_->tone(clip, loop);
+    Mix_Chunk* chunk = impl_->file(clip);
+    if (!chunk) chunk = impl_->tone(clip, loop);
     if (!chunk) return 0;
     const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return 0;
@@ -100,6 +118,8 @@ int SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
     impl_->channelVoice[ch] = voice;
     return voice;
 }
+
+bool SdlAudioBackend::hasFile(const std::string& clip) { return impl_->file(clip) != nullptr; }
 
 void SdlAudioBackend::stop(int voice) {
     for (int ch = 0; ch < kChannels; ++ch)

@@ -1,8 +1,10 @@
-// The SDL_mixer implementation of rt::AudioBackend. Clips are generated tones: each name maps to
-// its own pitch (a short blip; looping clips a steady hum), so every sound the screens ask for is
-// audible and distinct without sound files. Under SDL_AUDIODRIVER=dummy it plays into nothing.
+// The SDL_mixer implementation of rt::AudioBackend. A clip name is a sound file: "<name>.wav" in
+// the clip folder given to open(), decoded once on first use and kept. A clip without a file
+// that decodes (or with no folder) logs one warning and plays a generated tone instead: each name
+// maps to its own pitch (a short blip; looping clips a steady hum), so a missing file is heard,
+// never fatal. Under SDL_AUDIODRIVER=dummy it plays into nothing.
 //
-//   auto audio = rt::sdl::SdlAudioBackend::open();   // null when no audio device opens
+//   auto audio = rt::sdl::SdlAudioBackend::open(folder);   // null when no audio device opens
 //   if (audio) rt::AudioBackend::setCurrent(audio.get());
 //
 // Unset it (setCurrent(nullptr)) before it is destroyed.
@@ -17,7 +19,7 @@ namespace rt::sdl {
 
 class SdlAudioBackend final : public rt::AudioBackend {
 public:
-    static std::unique_ptr<SdlAudioBackend> open();
+    static std::unique_ptr<SdlAudioBackend> open(std::string clipFolder = {});
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
@@ -27,7 +29,10 @@ public:
     bool isPlaying(int voice) const override;
     void setVolume(int voice, float volume) override;
 
-    // The pitch a clip name is played at (Hz).
+    // Whether clip plays from its file (decoding it now if it was not yet asked for).
+    bool hasFile(const std::string& clip);
+
+    // The pitch a clip name is played at when it has no file (Hz).
     static double toneFrequency(const std::string& clip);
 
 private:

@@ -1,0 +1,125 @@
+// The client's sounds: every clip the code and the scenes ask for has a generated file that the
+// mixer decodes, a missing file falls back to a tone with a warning, and nothing plays with the
+// sound switch off. Runs on SDL's dummy audio driver (no device needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rt/Engine.hpp"
+#include "rt/GameObject.hpp"
+#include "rt/Log.hpp"
+#include "rt/SceneManager.hpp"
+#include "rt/World.hpp"
+#include "rt/ui/AudioBackend.hpp"
+#include "rt/ui/AudioSource.hpp"
+#include "rt/ui/Button.hpp"
+#include "sdl/SdlAudioBackend.hpp"
+#include "slot/scenes/SlotScenes.hpp"
+#include "slothub/SlotUICallbacks.hpp"
+#include "sound/GameSounds.hpp"
+#include "sound/Sounds.hpp"
+#include "state/UserPrefs.hpp"
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> warnings;
+    rt::LogSink previous;
+    LogCapture() {
+        previous = rt::setLogSink([this](rt::LogLevel level, std::string_view line) {
+            if (level == rt::LogLevel::Warning) warnings.emplace_back(line);
+        });
+    }
+    ~LogCapture() { rt::setLogSink(previous); }
+};
+
+class SoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UserPrefs::AudioSettings.set(1);
+        rt::silentAudio().clearLog();
+    }
+    void TearDown() override { rt::AudioBackend::setCurrent(nullptr); }
+    static std::vector<std::string> silentLog() {
+        std::vector<std::string> out;
+        for (const auto& p : rt::silentAudio().played()) out.push_back(p.clip);
+        return out;
+    }
+};
+
+TEST_F(SoundsTest, EveryClipHasAGeneratedFileThatTheMixerDecodesAndPlays) {
+    const std::filesystem::path folder = sounds::folder();
+    LogCapture log;
+    auto audio = rt::sdl::SdlAudioBackend::open(folder.string());
+    ASSERT_NE(audio, nullptr) << "the dummy audio driver did not open";
+    for (std::string_view clip : sounds::kAllClips) {
+        const std::string name(clip);
+        const auto file = folder / (name + ".wav");
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 44u + 1000u) << name << ": no more than a header";
+        EXPECT_TRUE(audio->hasFile(name)) << name << " does not decode";
+        EXPECT_GT(audio->play(name, 0.5f, false), 0) << name;
+    }
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+}
+
+TEST_F(SoundsTest, AMissingOrBrokenFilePlaysAToneWithOneWarning) {
+    const auto dir = std::filesystem::temp_directory_path() / "orv-sounds-test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.wav") << "RIFF not a wave file";
+    LogCapture log;
+    auto audio = rt::sdl::SdlAudioBackend::open(dir.string());
+    ASSERT_NE(audio, nullptr);
+    for (const char* clip : {"absent", "broken"}) {
+        EXPECT_FALSE(audio->hasFile(clip)) << clip;
+        EXPECT_GT(audio->play(clip, 1.0f, false), 0) << clip << ": the tone stands in";
+        EXPECT_GT(audio->play(clip, 1.0f, false), 0) << clip;
+    }
+    ASSERT_EQ(log.warnings.size(), 2u);  // one per clip, not per play
+    EXPECT_NE(log.warnings[0].find("absent"), std::string::npos) << log.warnings[0];
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SoundsTest, EverySoundTheSlotSceneAsksForIsAKnownClip) {
+    rt::Engine engine;
+    registerSlotScenes(engine.scenes());
+    engine.scenes().loadSceneNow(std::string(kSlotSceneName), rt::LoadSceneMode::Additive);
+    std::set<std::string> asked;
+    for (rt::GameObject* o : engine.world().allObjects(true))
+        if (auto* a = o->getComponent<rt::AudioSource>()) asked.insert(a->clip());
+    for (std::string_view c : {sounds::kReelStop, sounds::kLineShow, sounds::kFreeSpinsSymbolPop})
+        EXPECT_TRUE(asked.count(std::string(c))) << c << " is not played by the slot scene";
+    for (const std::string& clip : asked) EXPECT_TRUE(sounds::isKnownClip(clip)) << clip << " has no sound file";
+}
+
+TEST_F(SoundsTest, GameEventsAndButtonsPlayTheirClipsOnlyWithSoundOn) {
+    sounds::GameSounds game;
+    rt::Engine engine;
+    rt::Button& button = engine.world().createObject("Button").addComponent<rt::Button>();
+    using S = SlotState::State;
+    const auto raise = [&] {
+        SlotUICallbacks::Slot_OnSpinClick.emit(S::Idle, S::Spinning, nullptr);
+        SlotUICallbacks::Slot_OnSpinClick.emit(S::Spinning, S::Stop, nullptr);  // a stop press: no start sound
+        SlotUICallbacks::Slot_OnSpinAnimationEnd.emit();
+        button.click();
+        sounds::play(sounds::winClassClip(1));
+        sounds::play(sounds::winClassClip(51));
+        sounds::play(sounds::winClassClip(101));
+    };
+    raise();
+    EXPECT_EQ(silentLog(), (std::vector<std::string>{"slot_spinStart", "slot_spinEnd", "ui_click", "win_big", "win_mega",
+                                                     "win_super"}));
+    rt::silentAudio().clearLog();
+    UserPrefs::AudioSettings.set(0);
+    raise();
+    EXPECT_EQ(sounds::loop(sounds::kCountUp), 0);
+    EXPECT_TRUE(silentLog().empty());
+}
+
+}  // namespace
