@@ -46,7 +46,10 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       inbox_(db_),
       bounds_(std::move(bounds)),
       replay_(config_.replay ? config_.replay : SpinReplay::load(config_.assetsRoot)),
-      booking_(store_, replay_, bounds_) {
+      booking_(store_, replay_, bounds_),
+      buffs_(db_),
+      bonus_(db_, config_.bonusPeriodSeconds, config_.clock) {
+    booking_.addEffect([this](SpinBook& book, PlayerStore&) { buffs_.onSpin(book); });
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
 
@@ -76,6 +79,9 @@ HttpResponse GameServer::route(const std::string& path, const HttpRequest& reque
     if (path == "slots/getavailabletickets") return tickets(request);
     if (path == "slots/getavailablemessages") return availableMessages(request);
     if (path == "slots/collectmessage") return collectMessage(request);
+    if (path == "slots/loadbonusdata") return loadBonusData(request);
+    if (path == "slots/takefortunewheelbonus" || path == "slots/takebonus") return takeBonus(request);
+    if (path == "slots/collectbonus") return collectBonus(request);
     return failure(404);
 }
 
@@ -133,11 +139,12 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
         d.before_exp = d.current_exp;
         d.level = a.level;
         d.user_id = clampInt32(a.id);
-        d.bonus_collect = "";
-        d.bonus_collect_next = "0001-01-01 00:00:00";
-        d.server_date = serverDate();
+        const BonusDates bonus = bonus_.dates(a.id);
+        d.bonus_collect = bonus.lastCollect;
+        d.bonus_collect_next = bonus.nextCollect;
+        d.server_date = bonus.serverDate;
         d.messages_count = inbox_.uncollectedCount(a.id);
-        d.bonus_times_collected = 0;
+        d.bonus_times_collected = bonus.timesCollected;
         d.rank = rankForLevel(a.level);
         d.rank_global = rankGlobalForLevel(a.level);
         d.token.token = token;
@@ -202,7 +209,7 @@ HttpResponse GameServer::loadLevelData(const HttpRequest& http) {
     return db_.transaction([&] {
         if (!ownsAccount(http.token, req.user_id)) return failure(403);
         const Account a = *store_.account(req.user_id);
-        return json(200, toJson(stateReply("200", a, http.token, SlotState{})));
+        return json(200, toJson(playerState("200", a, http.token, a.balance)));
     });
 }
 
@@ -299,10 +306,39 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
             forbidden = true;
             return {};
         }
-        return booking_.book(req, *store_.account(req.user_id), http.token);
+        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token);
+        // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
+        // booked spin's come from the buff effect); a win multiplier's part shows in the win.
+        fillBonusDates(r.data.spin.userData, req.user_id);
+        const std::int64_t winExtra = buffs_.takeWinExtra();
+        if (r.status == "200") {
+            r.data.spin.userData.current_win += winExtra;
+        } else {
+            const std::int32_t level = r.data.spin.userData.level;
+            buffs_.fillLevel(r.data.spin.levelData, req.user_id, level, level, buffs_.toCatch(req.user_id, level));
+        }
+        return r;
     });
     if (forbidden) return failure(403);
     return json(200, toJson(reply));
+}
+
+SpinResponse GameServer::playerState(const char* status, const Account& account, const std::string& deviceId,
+                                     std::int64_t balanceBefore) {
+    SpinResponse r = stateReply(status, account, deviceId, SlotState{});
+    r.data.spin.userData.money_before = std::to_string(balanceBefore);
+    fillBonusDates(r.data.spin.userData, account.id);
+    buffs_.fillLevel(r.data.spin.levelData, account.id, account.level, account.level,
+                     buffs_.toCatch(account.id, account.level));
+    return r;
+}
+
+void GameServer::fillBonusDates(SpinResponseUserData& user, std::int64_t userId) {
+    const BonusDates d = bonus_.dates(userId);
+    user.bonus_collect = d.lastCollect;
+    user.bonus_collect_next = d.nextCollect;
+    user.server_date = d.serverDate;
+    user.bonus_times_collected = d.timesCollected;
 }
 
 }  // namespace orvanta::server
