@@ -128,7 +128,9 @@ void BonusFortuneWheelComponent::checkForBonus() {
     if (!wait) {
       rt::logError("bonus: the server's dates are not date-times: \"" + UserPrefs::ServerDate.get() + "\", \"" +
                    next + "\"");
-    } else if (*wait >= 0) {
+    } else if (*wait > 0) {
+      // A next date equal to the server's is due now: a countdown from 0 would only reload the
+      // same dates again, frame after frame.
       timerStart = static_cast<float>(*wait);
       isDue = false;
     }
@@ -171,8 +173,6 @@ void BonusFortuneWheelComponent::onTakeBonusResponse(const TakeBonusResponse& re
   if (rt::GameObject* o = world().get(FortuneWheel)) o->setActive(true);
   if (rt::GameObject* circle = world().get(FortuneWheelCircle)) circle->setLocalAngle(0.0f);
   sequence.kill();
-  sequence = world().tweens().sequence();
-  sequence.setTarget(gameObject());
   UserPrefs::SelectedBonusCards.set("");
 
   const auto& prize = response.data.bonus_data;
@@ -238,6 +238,10 @@ void BonusFortuneWheelComponent::onCollectBonusResponse(const CollectBonusRespon
 }
 
 void BonusFortuneWheelComponent::BonusCollectResponse(const CollectBonusResponse& response) {
+  // A sequence ends as soon as it has nothing left to play, so the reveal gets a fresh one.
+  sequence.kill();
+  sequence = world().tweens().sequence();
+  sequence.setTarget(gameObject());
   showWinsAfterBonus(response.data.bonusData);
   const SpinResponse spinResponse = response.data.spinResponse;
   sequence.appendCallback([spinResponse] {
