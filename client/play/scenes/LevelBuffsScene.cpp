@@ -140,9 +140,9 @@ void buildBonusWheel(rt::World& w, rt::GameObject& root, rt::GameObject& topBar,
     const float angle = (90.0f - 36.0f * float(i)) * 3.14159265f / 180.0f;
     const rt::Color tone = i % 2 == 0 ? rt::Color::rgba8(120, 70, 190) : rt::Color::rgba8(90, 50, 150);
     rt::GameObject& segment = image(w, "Segment" + std::to_string(i), &values,
-                                    {145.0f * std::cos(angle), 145.0f * std::sin(angle)}, {96, 56},
+                                    {150.0f * std::cos(angle), 150.0f * std::sin(angle)}, {84, 50},
                                     rt::Sprite::panel("WheelSegment", tone));
-    rt::GameObject& label = text(w, "SegmentValue", &segment, {0, 0}, {92, 52}, "", 14, kText, true);
+    rt::GameObject& label = text(w, "SegmentValue", &segment, {0, 0}, {80, 46}, "", 14, kText, true);
     auto& v = segment.addComponent<BonusFortuneWheelValueComponent>();
     v.tmpValue = label.getComponent<rt::Text>();
   }
