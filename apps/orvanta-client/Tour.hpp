@@ -28,7 +28,7 @@ class Tour {
     int betSteps = 0;           // presses of the bet's plus button before the first spin
     bool finishSeries = false;  // after the spins, go on while a free-spin series runs
     bool stayInSlot = false;    // end in the slot screen instead of going back to the lobby
-    bool catchBuff = true;      // after the spins, spin on (bet raised to 100) until a level buff is caught
+    bool catchBuff = false;     // after the spins, spin on (bet raised to 100) until a level buff is caught
   };
   using ShotHook = std::function<void(const std::string& moment)>;
 
