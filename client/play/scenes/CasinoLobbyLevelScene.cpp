@@ -101,7 +101,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   coins.addComponent<rt::ParticleSystem>(ps).setSortingOrder(30);
 
   buildLevelBuffs(w, root, wrapper, perks, {20, 8}, 250);
-  buildBonusWheel(w, root, master, {430, 250});  // below the bar, clear of the lobby's row and the reels
+  buildBonusWheel(w, root, master, {300, 250});  // below the bar: between the lobby's title and inbox, above the reels
 
   rt::GameObject& shop = button(w, "ShopButton", &master, {475, 320}, {100, 56}, "SHOP", rt::Color::rgba8(40, 110, 90));
   onClick(shop, [] { GlobalCallbacks::SetOnShowShopDialog(); });
