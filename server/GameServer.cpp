@@ -49,7 +49,10 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       bounds_(std::move(bounds)),
       replay_(config_.replay ? config_.replay : SpinReplay::load(config_.assetsRoot)),
       booking_(store_, replay_, bounds_),
-      signUps_(config_.signUpBurst, config_.signUpsPerMinute) {
+      signUps_(config_.signUpBurst, config_.signUpsPerMinute),
+      buffs_(db_),
+      bonus_(db_, config_.bonusPeriodSeconds, config_.clock) {
+    booking_.addEffect([this](SpinBook& book, PlayerStore&) { buffs_.onSpin(book); });
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
 
@@ -82,6 +85,9 @@ HttpResponse GameServer::route(const std::string& path, const HttpRequest& reque
     if (path == "slots/getshopitems") return shopItems(request);
     if (path == "slots/insertshopitems") return shopReward(request);
     if (path == "slots/useticket") return useTicket(request);
+    if (path == "slots/loadbonusdata") return loadBonusData(request);
+    if (path == "slots/takefortunewheelbonus" || path == "slots/takebonus") return takeBonus(request);
+    if (path == "slots/collectbonus") return collectBonus(request);
     return failure(404);
 }
 
@@ -157,11 +163,12 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
         d.before_exp = d.current_exp;
         d.level = a.level;
         d.user_id = clampInt32(a.id);
-        d.bonus_collect = "";
-        d.bonus_collect_next = "0001-01-01 00:00:00";
-        d.server_date = serverDate();
+        const BonusDates bonus = bonus_.dates(a.id);
+        d.bonus_collect = bonus.lastCollect;
+        d.bonus_collect_next = bonus.nextCollect;
+        d.server_date = bonus.serverDate;
         d.messages_count = inbox_.uncollectedCount(a.id);
-        d.bonus_times_collected = 0;
+        d.bonus_times_collected = bonus.timesCollected;
         d.rank = rankForLevel(a.level);
         d.rank_global = rankGlobalForLevel(a.level);
         d.token.token = token;
@@ -231,7 +238,7 @@ HttpResponse GameServer::loadLevelData(const HttpRequest& http) {
     return db_.transaction([&] {
         if (!ownsAccount(http.token, req.user_id)) return failure(403);
         const Account a = *store_.account(req.user_id);
-        return json(200, toJson(stateReply("200", a, http.token, SlotState{})));
+        return json(200, toJson(playerState("200", a, http.token, a.balance)));
     });
 }
 
@@ -432,15 +439,43 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
                                   store_.slotState(req.user_id, req.slot_id));
             }
         }
-        SpinResponse booked = booking_.book(req, *store_.account(req.user_id), http.token);
-        if (!requestId.empty() && booked.status == "200") {
-            text = toJson(booked);
+        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token);
+        // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
+        // booked spin's come from the buff effect); a win multiplier's part shows in the win.
+        fillBonusDates(r.data.spin.userData, req.user_id);
+        const std::int64_t winExtra = buffs_.takeWinExtra();
+        if (r.status == "200") {
+            r.data.spin.userData.current_win += winExtra;
+        } else {
+            const std::int32_t level = r.data.spin.userData.level;
+            buffs_.fillLevel(r.data.spin.levelData, req.user_id, level, level, buffs_.toCatch(req.user_id, level));
+        }
+        if (!requestId.empty() && r.status == "200") {
+            text = toJson(r);
             store_.saveLastSpin(req.user_id, StoredSpin{requestId, http.body, *text});
         }
-        return booked;
+        return r;
     });
     if (forbidden) return failure(403);
     return json(200, text ? std::move(*text) : toJson(reply));
+}
+
+SpinResponse GameServer::playerState(const char* status, const Account& account, const std::string& deviceId,
+                                     std::int64_t balanceBefore) {
+    SpinResponse r = stateReply(status, account, deviceId, SlotState{});
+    r.data.spin.userData.money_before = std::to_string(balanceBefore);
+    fillBonusDates(r.data.spin.userData, account.id);
+    buffs_.fillLevel(r.data.spin.levelData, account.id, account.level, account.level,
+                     buffs_.toCatch(account.id, account.level));
+    return r;
+}
+
+void GameServer::fillBonusDates(SpinResponseUserData& user, std::int64_t userId) {
+    const BonusDates d = bonus_.dates(userId);
+    user.bonus_collect = d.lastCollect;
+    user.bonus_collect_next = d.nextCollect;
+    user.server_date = d.serverDate;
+    user.bonus_times_collected = d.timesCollected;
 }
 
 }  // namespace orvanta::server

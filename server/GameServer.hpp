@@ -6,11 +6,14 @@
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
 // slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
 // slots/getavailablemessages, slots/collectmessage, slots/getshopitems, slots/insertshopitems,
-// slots/useticket. The rules are
-// those of docs/SERVER.md.
+// slots/useticket, and the daily bonus (slots/loadbonusdata, slots/takefortunewheelbonus,
+// slots/takebonus, slots/collectbonus, in BonusEndpoints.cpp). Level buffs (Buffs) are a spin
+// effect booked in the spin's transaction. The rules are those of docs/SERVER.md.
 #pragma once
 
 #include "server/AuthKey.hpp"
+#include "server/Bonus.hpp"
+#include "server/Buffs.hpp"
 #include "server/Database.hpp"
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
@@ -48,6 +51,8 @@ struct ServerConfig {
     // at signUpsPerMinute.
     double signUpBurst = 50;
     double signUpsPerMinute = 6;
+    std::int64_t bonusPeriodSeconds = 24 * 3600;
+    Bonus::Clock clock;  // empty: the system clock (tests move time on)
 };
 
 class GameServer {
@@ -85,6 +90,13 @@ private:
     HttpResponse shopItems(const HttpRequest& request);
     HttpResponse shopReward(const HttpRequest& request);
     HttpResponse useTicket(const HttpRequest& request);
+    HttpResponse loadBonusData(const HttpRequest& request);
+    HttpResponse takeBonus(const HttpRequest& request);
+    HttpResponse collectBonus(const HttpRequest& request);
+    // The player's state as a spin reply (no change booked), with the bonus dates and buffs.
+    SpinResponse playerState(const char* status, const Account& account, const std::string& deviceId,
+                             std::int64_t balanceBefore);
+    void fillBonusDates(SpinResponseUserData& user, std::int64_t userId);
     // The account the authorised device signed in to, when it is `userId`.
     bool ownsAccount(const std::string& deviceId, std::int64_t userId);
 
@@ -97,6 +109,8 @@ private:
     std::shared_ptr<const SpinReplay> replay_;
     SpinBooking booking_;
     SignUpLimiter signUps_;
+    Buffs buffs_;
+    Bonus bonus_;
 };
 
 }  // namespace orvanta::server

@@ -78,9 +78,10 @@ if display_reachable; then
   "$CLIENT" --data "$ROOT/data/client" "$@" || status=$?
 else
   say "no display: running the scripted tour offscreen, screenshots in out/"
-  # Without arguments the tour buys a free-spin series with the buy control and plays it out.
+  # Without arguments the tour takes the daily bonus, buys a free-spin series with the buy control,
+  # plays it out and spins on until a level buff is caught.
   TOUR=("$@")
-  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series)
+  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series --catch-buff)
   SDL_AUDIODRIVER=dummy "$CLIENT" --data "$ROOT/data/client" --headless --tour --shots "$ROOT/out" "${TOUR[@]}" || status=$?
 fi
 say "client ended with exit code $status"

@@ -1,5 +1,6 @@
 #include "Tour.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "flow/LoginHelper.hpp"
 #include "flow/ProgressSceneLoaderComponent.hpp"
 #include "flow/scenes/FlowScenes.hpp"
+#include "lobby/BonusFortuneWheelComponent.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
 #include "lobby/SlotsPanelSingleComponent.hpp"
 #include "lobby/scenes/LobbyScenes.hpp"
@@ -21,6 +23,10 @@
 #ifdef ORVANTA_WITH_PLAY
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/records/Responses.hpp"
+#include "play/EventSystem2DRaycast.hpp"
+#include "play/LevelBuffCurrentComponent.hpp"
+#include "play/LevelBuffToCatchComponent.hpp"
+#include "play/LevelBuffsComponent.hpp"
 #include "play/SpinButtonComponent.hpp"
 #include "play/UISlotEvents.hpp"
 #include "play/WinAnimationDialog.hpp"
@@ -53,8 +59,9 @@ std::string seconds(double s) {
 }
 
 const char* stageName(int stage) {
-  static const char* names[] = {"the splash",      "the login screen", "the lobby", "the slot tile",
-                                "the slot screen", "the spins",        "the way back"};
+  // In the order of Tour::Stage.
+  static const char* names[] = {"the splash",      "the login screen", "the lobby",  "the daily bonus", "the slot tile",
+                                "the slot screen", "the slot's dialogs", "the spins", "the way back"};
   return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "the tour";
 }
 
@@ -63,6 +70,18 @@ constexpr double kPopUpPause = 1.0;      // a player reads the pop-up before pre
 constexpr double kDialogPatience = 5.0;  // the big-win count-up takes 4.5 s
 constexpr double kSpinLimit = 40.0;      // from the press to the end of the presentation
 constexpr double kSpinPause = 0.3;
+constexpr int kBuffSpins = 20;            // spins the tour plays on at most to catch a level buff
+constexpr std::int64_t kBuffBet = 100;    // the bet it raises to for them
+
+std::string buffKind(std::int32_t kind) {
+  switch (kind) {
+    case 1: return "coins";
+    case 2: return "experience multiplier";
+    case 3: return "coin multiplier";
+    case 4: return "extra spins for buffs";
+    default: return "kind " + std::to_string(kind);
+  }
+}
 
 }  // namespace
 
@@ -244,6 +263,120 @@ void Tour::leaveSlot() {
   enter(Stage::Back, 30);
 }
 
+void Tour::afterBonus() {
+  rt::World& w = engine_.world();
+  if (!w.scenes().hasScene(SlotsPanelSingleComponent::kSlotScene)) {
+    say("the slot screen is not part of this build; the tour ends in the lobby");
+    stage_ = Stage::Done;
+    return;
+  }
+  enter(Stage::EnterSlot, 10);
+}
+
+void Tour::takeBonus() {
+  rt::World& w = engine_.world();
+  auto* wheel = w.findObjectOfType<BonusFortuneWheelComponent>();
+  if (wheel == nullptr) {
+    say("this build has no daily bonus");
+    afterBonus();
+    return;
+  }
+  auto caption = [&w]() -> std::string {
+    rt::GameObject* o = w.find("BonusButtonCaption");
+    auto* t = o != nullptr ? o->getComponent<rt::Text>() : nullptr;
+    return t != nullptr ? t->text() : std::string();
+  };
+  if (!bonusAsked_) {
+    // The bonus data comes with the level screen; a countdown means it has arrived.
+    if (!wheel->due()) {
+      if (wheel->timerStart < 0 && elapsed() < 5) return;
+      say("the daily bonus is not due: the button counts down " + caption());
+      afterBonus();
+      return;
+    }
+    say("the daily bonus is due; taking it");
+    if (!clickButton("BonusButton")) {
+      fail("the bonus button does not take the click");
+      return;
+    }
+    bonusAsked_ = true;
+    return;
+  }
+  rt::GameObject* dialog = w.find("FortuneWheel");
+  if (!bonusSpun_) {
+    if (dialog == nullptr || !dialog->activeInHierarchy()) return;
+    std::string prizes;
+    if (rt::GameObject* values = w.find("WheelValues"))
+      for (rt::GameObject* segment : values->children())
+        if (rt::GameObject* label = segment->findChild("SegmentValue")) {
+          std::string text = label->getComponent<rt::Text>()->text();
+          std::replace(text.begin(), text.end(), '\n', ' ');
+          prizes += (prizes.empty() ? "" : ", ") + text;
+        }
+    say("the wheel shows " + prizes + (w.find("WheelSuperBonus") != nullptr ? " (super bonus)" : "") +
+        "; it will stop on segment " + std::to_string(wheel->chosenPosition));
+    shot_("bonus-wheel");
+#ifdef ORVANTA_WITH_PLAY
+    rt::GameObject* spinControl = w.find("WheelSpin");
+    auto* press = spinControl != nullptr ? spinControl->getComponent<EventSystem2DRaycast>() : nullptr;
+    if (press == nullptr || !press->isLive() || !press->callback) {
+      fail("the wheel's spin control is not live");
+      return;
+    }
+    press->callback();
+#else
+    wheel->onSpinFortuneWheel();
+#endif
+    bonusSpun_ = true;
+    return;
+  }
+  const std::string prize = [&w] {
+    rt::GameObject* o = w.find("Prize1");
+    auto* t = o != nullptr ? o->getComponent<rt::Text>() : nullptr;
+    return t != nullptr ? t->text() : std::string();
+  }();
+  if (bonusRevealedAt_ < 0) {
+    if (prize.empty() || !UserPrefs::SelectedBonusCards.get().empty()) return;
+    bonusRevealedAt_ = now();
+    return;
+  }
+  if (now() - bonusRevealedAt_ < 1.0) return;  // the balance counts up
+  std::string shown = prize;
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  say("daily bonus collected: " + shown + " coins, balance " + UserPrefs::Money.get() + " coins, days collected " +
+      std::to_string(UserPrefs::BonusTimesCollected.get()));
+  shot_("bonus-prize");
+  wheel->onCloseClick();
+  say("wheel closed");
+  afterBonus();
+}
+
+bool Tour::watchBuffs() {
+#ifdef ORVANTA_WITH_PLAY
+  rt::World& w = engine_.world();
+  auto* buffs = w.findObjectOfType<LevelBuffsComponent>();
+  if (buffs == nullptr) return true;  // no buffs on this screen: nothing to wait for
+  std::string caught;
+  for (int percent : {20, 40, 60, 80})
+    if (LevelBuffToCatchComponent* s = buffs->spot(percent); s != nullptr && s->catches() > 0)
+      caught += (caught.empty() ? "" : ", ") + std::to_string(percent) + " % (" + buffKind(s->buffCatch.sub_type) + ")";
+  if (caught.empty()) return false;
+  if (buffShot_) return true;
+  if (buffSeenAt_ < 0) buffSeenAt_ = now();
+  if (now() - buffSeenAt_ < 0.5) return true;  // the value pops up
+  buffShot_ = true;
+  std::string inForce;
+  for (LevelBuffCurrentComponent* icon : buffs->icons())
+    inForce += (inForce.empty() ? "" : ", ") + buffKind(icon->buff_type) + " x" + std::to_string(icon->value) + " (" +
+               std::to_string(icon->spins_left) + " spins left)";
+  say("level buff caught at " + caught + "; buffs in force: " + (inForce.empty() ? std::string("none") : inForce));
+  shot_("buff");
+  return true;
+#else
+  return true;
+#endif
+}
+
 bool Tour::update() {
   if (stage_ == Stage::Done || stage_ == Stage::Failed) return false;
   rt::World& w = engine_.world();
@@ -297,14 +430,15 @@ bool Tour::update() {
           std::to_string(UserPrefs::Level.get()) + " (" + seconds(wallSeconds()) + " s after start, " +
           seconds(now()) + " s of game time)");
       shot_("lobby");
-      if (!w.scenes().hasScene(SlotsPanelSingleComponent::kSlotScene)) {
-        say("the slot screen is not part of this build; the tour ends in the lobby");
-        stage_ = Stage::Done;
-        return false;
-      }
-      enter(Stage::EnterSlot, 10);
+      enter(Stage::Bonus, 40);
       break;
     }
+
+    case Stage::Bonus:
+      takeBonus();
+      if (stage_ == Stage::Failed) return false;
+      if (stage_ == Stage::Done) return false;
+      break;
 
     case Stage::EnterSlot: {
       SlotsPanelSingleComponent* chosen = nullptr;
@@ -389,6 +523,7 @@ bool Tour::update() {
 void Tour::play() {
   rt::World& w = engine_.world();
   const double t = now();
+  const bool buffCaught = watchBuffs();
 
   // A free-spin pop-up waits for its start button.
   rt::Button* startButton = nullptr;
@@ -484,10 +619,26 @@ void Tour::play() {
   }
   const bool seriesRunning = watch_->freeSpinsLeft > 0;
   const bool more = spinsDone_ < config_.spins || (config_.finishSeries && seriesRunning);
-  if (!more || spinsDone_ >= kMaxSpins) {
+  const bool forBuff = !more && config_.catchBuff && !buffCaught && buffSpins_ < kBuffSpins;
+  if ((!more && !forBuff) || spinsDone_ >= kMaxSpins) {
+    if (!more && config_.catchBuff && !buffCaught) say("no level buff caught within " + std::to_string(kBuffSpins) + " spins");
     shot_("spin");
     leaveSlot();
     return;
+  }
+  if (forBuff) {
+    if (!buffPhaseSaid_) {
+      buffPhaseSaid_ = true;
+      say("spinning on until a level buff is caught on the experience bar");
+    }
+    if (UserPrefs::Bet.get() < kBuffBet && buffBetPresses_ < 6 && !seriesRunning) {
+      ++buffBetPresses_;
+      readySince_ = t;
+      clickButton("BetPlusButton");
+      if (UserPrefs::Bet.get() >= kBuffBet) say("bet raised to " + std::to_string(UserPrefs::Bet.get()));
+      return;
+    }
+    ++buffSpins_;
   }
 
   // A series continued after a restart: the screen as the player finds it once the pop-up has gone.

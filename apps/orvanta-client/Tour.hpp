@@ -4,7 +4,9 @@
 // button of the free-spin pop-ups, closing the big-win and level-up dialogs as auto-play does),
 // and go back to the lobby. Polled after every frame; every step has a time limit on the game's
 // clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance;
-// the pictures on the reels when the slot screen is shown and when the tour leaves it.
+// the pictures on the reels when the slot screen is shown and when the tour leaves it. In the
+// lobby it takes the daily bonus when it is due (spins the wheel, waits for the prize); after
+// the spins it spins on until a level buff is caught on the experience bar.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ class Tour {
     int betSteps = 0;           // presses of the bet's plus button before the first spin
     bool finishSeries = false;  // after the spins, go on while a free-spin series runs
     bool stayInSlot = false;    // end in the slot screen instead of going back to the lobby
+    bool catchBuff = false;     // after the spins, spin on (bet raised to 100) until a level buff is caught
   };
   using ShotHook = std::function<void(const std::string& moment)>;
 
@@ -37,7 +40,7 @@ class Tour {
   bool succeeded() const { return stage_ == Stage::Done; }
 
  private:
-  enum class Stage { Splash, Login, Lobby, EnterSlot, InSlot, Dialogs, Play, Back, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, Bonus, EnterSlot, InSlot, Dialogs, Play, Back, Done, Failed };
   struct SlotWatch;  // what the slot screen reports while the tour plays
 
   void enter(Stage stage, double limitSeconds);
@@ -56,6 +59,10 @@ class Tour {
   void leaveSlot();
   std::string seriesState() const;
   void sayReels();
+  void takeBonus();
+  void afterBonus();
+  // Watches the level buffs: a screenshot once a spot has been caught; true once one has.
+  bool watchBuffs();
 
   rt::Engine& engine_;
   Transcript& transcript_;
@@ -87,4 +94,14 @@ class Tour {
   bool popUpPressed_ = false;
   int dialogStep_ = 0;
   double dialogSince_ = 0;
+
+  // The daily bonus and the level buffs.
+  bool bonusAsked_ = false;
+  bool bonusSpun_ = false;
+  double bonusRevealedAt_ = -1;
+  bool buffShot_ = false;
+  double buffSeenAt_ = -1;
+  int buffSpins_ = 0;
+  int buffBetPresses_ = 0;
+  bool buffPhaseSaid_ = false;
 };

@@ -3,7 +3,8 @@
 //   --headless       no window and no SDL rendering (the recorder), time on the frame count
 //   --frames N       stop after N frames
 //   --shots DIR      screenshots at the named moments of the scripted run
-//   --tour           scripted run: sign in, lobby, a slot when the build has one, spin, back
+//   --tour           scripted run: sign in, lobby (the daily bonus when due), a slot when the
+//                    build has one, spin, back
 //   --slot ID        the scripted run enters this slot; --spins N spins there (default 20 with
 //                    --slot, else 1), one line per spin with the bet, the win and the balance
 //   --buy-free-spins the first of those spins buys a free-spin series
@@ -12,6 +13,7 @@
 //   --stay-in-slot   end the scripted run in the slot screen (as if the app were closed there)
 //   --report-frames N  a transcript line "frame <count>" every N frames, the clock a test that
 //                    drives the window waits on (the transcript always names each scene loaded)
+//   --catch-buff     after the spins, spin on at a bet of 100 until a level buff is caught
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
 
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
   app.add_flag("--stay-in-slot", options.stayInSlot, "end the scripted run in the slot screen");
   app.add_option("--report-frames", options.reportFrames, "write \"frame <count>\" to the transcript every N frames")
       ->check(CLI::Range(1LL, 1000000LL));
+  app.add_flag("--catch-buff", options.catchBuff,
+               "after the spins, spin on at a bet of 100 until a level buff is caught (at most 20 spins)");
   CLI11_PARSE(app, argc, argv);
   return runClient(options);
 }

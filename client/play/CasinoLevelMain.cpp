@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/NumberFormat.hpp"
+#include "hubs/BonusCallbacks.hpp"
 #include "hubs/GlobalCallbacks.hpp"
 #include "net/records/TextNumbers.hpp"
 #include "platform/RewardedVideo.hpp"
@@ -54,6 +55,8 @@ void CasinoLevelMain::awake() {
   bag_ += G::Slot_OnAddCoinsGoTo.connect([this](std::int64_t coins) { addCoinsGoTo(coins); });
   bag_ += G::Slot_UpdateTotalMoney.connect([this](std::int64_t total, bool show) { updateTotalMoney(total, show); });
   bag_ += H::Slot_OnLevelUp.connect([this](const SpinResponse& r) { OnLevelUp(r); });
+  bag_ += BonusCallbacks::Bonus_OnCardSelect.connect(
+      [this](const std::string& type, const std::vector<std::int32_t>& cards) { OnCardSelect(type, cards); });
   bag_ += G::Global_InteractableCanvas.connect(
       [this](CanvasType::Type t, CanvasType::State s) { onInteractableCanvas(t, s); });
   if (auto* back = backButton.get()) bag_ += back->onClick.connect([this] { onBackClick(); });

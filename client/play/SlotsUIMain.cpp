@@ -422,6 +422,9 @@ void SlotsUIMain::onInteractableCanvas(CanvasType::Type canvasType, CanvasType::
       tickets = opened;
       break;
     case T::Dialog_Bonus:
+      // Closing the bonus wheel gives the slot controls back (they would otherwise stay dead
+      // until some other dialog closed).
+      main = !opened;
       break;
     case T::Dialog_Paytable:
       main = !opened;

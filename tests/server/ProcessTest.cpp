@@ -1,5 +1,6 @@
 // The orvanta-server program as a child process: start-up failures, a clean stop on SIGTERM, and a
-// SIGKILL in the middle of a run of spins that loses no acknowledged spin and books no half one.
+// SIGKILL in the middle of a run of spins that loses no acknowledged spin and books no half one
+// (and the same in the middle of bonus collections).
 #include "ServerFixture.hpp"
 
 #include <arpa/inet.h>
@@ -13,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <latch>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -283,4 +286,99 @@ TEST(ServerProcess, AtItsDescriptorLimitTheAcceptLoopWaitsAndStillServes) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
+}
+
+TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string db = (dir.path / "bonus.db").string();
+    constexpr int kPlayers = 24;
+    struct Record {
+        std::int32_t userId = 0;
+        std::int32_t bonusId = 0;
+        std::string cards;
+        bool acknowledged = false;
+    };
+    std::vector<Record> records(kPlayers);
+    {
+        ServerProcess server(serverArgs(db));
+        const auto port = server.waitUntilListening();
+        ASSERT_NE(port, 0) << server.log();
+        std::latch taken(kPlayers + 1);
+        std::atomic<int> acknowledged{0};
+        std::vector<std::thread> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.emplace_back([port, i, &records, &taken, &acknowledged] {
+                Player p(port, "bonus-crash-" + std::to_string(i));
+                Record& rec = records[i];
+                try {
+                    rec.userId = p.signIn().data.user_id;
+                    auto wheel = p.call<TakeBonusResponse>("slots/takefortunewheelbonus",
+                                                           toJson(TakeBonusRequest{p.userId}));
+                    rec.bonusId = wheel.data.bonus_data.bonus_id;
+                    rec.cards = "[" + std::to_string(wheel.data.bonus_data.bonus_cards.at(i % 10).id) + "]";
+                } catch (const HttpClientError&) {
+                }
+                taken.arrive_and_wait();
+                try {
+                    auto r = p.post("slots/collectbonus", toJson(CollectBonusRequest{p.userId, rec.bonusId, rec.cards}));
+                    rec.acknowledged = r.status == 200;
+                    ++acknowledged;
+                } catch (const HttpClientError&) {
+                    // The server is gone: this collection was never acknowledged.
+                }
+            });
+        }
+        taken.arrive_and_wait();
+        // Kill it as the first quarter of the collections has come back, the others under way.
+        for (int spin = 0; spin < 20000 && acknowledged.load() < kPlayers / 4; ++spin) std::this_thread::sleep_for(10us);
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.wait(), 128 + SIGKILL);
+        for (auto& t : players) t.join();
+    }
+
+    ServerProcess restarted(serverArgs(db));
+    const auto port = restarted.waitUntilListening();
+    ASSERT_NE(port, 0) << restarted.log();
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int whole = 0, none = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        const Record& rec = records[i];
+        if (rec.bonusId == 0) continue;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn,
+                                     "SELECT b.collected, b.prize, a.balance, "
+                                     "(SELECT count(*) FROM bonus_state s WHERE s.user_id = a.id) "
+                                     "FROM bonuses b JOIN accounts a ON a.id = b.user_id WHERE b.id = ?1",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int64(st, 1, rec.bonusId);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const bool collected = sqlite3_column_int64(st, 0) == 1;
+        const std::int64_t prize = sqlite3_column_int64(st, 1);
+        const std::int64_t balance = sqlite3_column_int64(st, 2);
+        const std::int64_t dated = sqlite3_column_int64(st, 3);
+        sqlite3_finalize(st);
+        if (rec.acknowledged) {
+            EXPECT_TRUE(collected) << i;
+        }
+        if (collected) {
+            ++whole;
+            EXPECT_GT(prize, 0) << i;
+            EXPECT_EQ(balance, 100000 + prize) << i;
+            EXPECT_EQ(dated, 1) << i;
+        } else {
+            ++none;
+            EXPECT_EQ(balance, 100000) << i;
+            EXPECT_EQ(dated, 0) << i;
+        }
+        // Afterwards the bonus is collected exactly once in all.
+        Player p(port, "bonus-crash-" + std::to_string(i));
+        p.userId = rec.userId;
+        EXPECT_EQ(p.post("slots/collectbonus", toJson(CollectBonusRequest{rec.userId, rec.bonusId, rec.cards})).status,
+                  collected ? 409 : 200)
+            << i;
+    }
+    sqlite3_close(conn);
+    std::printf("collections booked before the kill: %d, not booked: %d\n", whole, none);
 }

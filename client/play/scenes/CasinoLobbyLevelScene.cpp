@@ -1,6 +1,7 @@
 // "CasinoLobbyLevel": the top bar beside every slot and the roulette table (back, level with its
-// tooltip, experience bar, ranks, balance with the coin burst, shop and video entries), the
-// sliding level panel and the level-up dialog.
+// tooltip, experience bar with the buff spots, ranks, balance with the coin burst, the bonus
+// button, shop and video entries), the icons of buffs in force, the sliding level panel, the
+// level-up dialog and the bonus wheel.
 #include <string>
 
 #include "hubs/GlobalCallbacks.hpp"
@@ -11,6 +12,7 @@
 #include "play/LevelUpDialogMainComponent.hpp"
 #include "play/SettingsDialogMainComponent.hpp"
 #include "play/TooltipComponent.hpp"
+#include "play/scenes/LevelScreenParts.hpp"
 #include "play/scenes/PlayScenes.hpp"
 #include "play/scenes/SceneKit.hpp"
 #include "rt/Log.hpp"
@@ -97,6 +99,9 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   ps.color = kGold;
   ps.seed = 11;
   coins.addComponent<rt::ParticleSystem>(ps).setSortingOrder(30);
+
+  buildLevelBuffs(w, root, wrapper, perks, {20, 8}, 250);
+  buildBonusWheel(w, root, master, {300, 250});  // below the bar: between the lobby's title and inbox, above the reels
 
   rt::GameObject& shop = button(w, "ShopButton", &master, {475, 320}, {100, 56}, "SHOP", rt::Color::rgba8(40, 110, 90));
   onClick(shop, [] { GlobalCallbacks::SetOnShowShopDialog(); });

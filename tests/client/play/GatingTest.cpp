@@ -166,7 +166,7 @@ TEST(CanvasGating, SlotScreenAndLevelScreenTables) {
   };
   const Case cases[] = {
       {CanvasT::Dialog_Tickets, CanvasS::Disabled, "100", "01-0"}, {CanvasT::Dialog_Tickets, CanvasS::Active, "010", "00-0"},
-      {CanvasT::Dialog_Bonus, CanvasS::Disabled, "000", "01-0"},   {CanvasT::Dialog_Bonus, CanvasS::Active, "000", "00-0"},
+      {CanvasT::Dialog_Bonus, CanvasS::Disabled, "100", "01-0"},   {CanvasT::Dialog_Bonus, CanvasS::Active, "000", "00-0"},
       {CanvasT::Dialog_Paytable, CanvasS::Disabled, "100", "01-0"}, {CanvasT::Dialog_Paytable, CanvasS::Active, "001", "00-0"},
       {CanvasT::Dialog_Settings, CanvasS::Disabled, "100", "01-0"}, {CanvasT::Dialog_Settings, CanvasS::Active, "000", "10-0"},
       {CanvasT::Dialog_Shop, CanvasS::Disabled, "100", "01-0"},     {CanvasT::Dialog_Shop, CanvasS::Active, "000", "00-1"},

@@ -79,11 +79,15 @@ TEST_P(AutoPlay, EveryWinIsTheEnginesAndTheBalanceIsTheServers) {
     EXPECT_EQ(x.request.win, x.engineWin);
     EXPECT_EQ(x.request.extras_data, x.engineWindow);
     const auto& user = x.reply.data.spin.userData;
-    EXPECT_EQ(user.current_win, x.request.win);
+    // A win multiplier buff in force adds (m - 1) x the win to a paid spin's win, at most five bets.
+    const std::int64_t m = x.reply.data.spin.buffsData.next_win_multiplier;
+    const std::int64_t booked =
+        m > 1 ? x.request.win + std::min<std::int64_t>(x.request.win * (m - 1), 5 * x.request.bet) : x.request.win;
+    EXPECT_EQ(user.current_win, booked);
     // Nothing was booked between two spins: each starts from the balance the previous one left.
     EXPECT_EQ(toI64(user.money_before), balance);
     balance = toI64(user.money) + slotit::rewardCoins(x.reply);
-    wins += x.request.win;
+    wins += x.request.win;  // the ledger keeps the engine's win (a multiplier's part is a credit)
     if (i > 0 && http.spins[i - 1].reply.data.spin.freeSpins.number_of_free_spins_left > 0) ++freeGames;
   }
 
