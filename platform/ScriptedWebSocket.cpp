@@ -6,6 +6,11 @@ namespace platform {
 
 WebSocket::~WebSocket() = default;
 
+void ScriptedWebSocket::setHeader(std::string name, std::string value) {
+  if (state_ != State::Idle) return;
+  headers_.emplace_back(std::move(name), std::move(value));
+}
+
 void ScriptedWebSocket::connect(std::string url) {
   ++connectCalls_;
   if (state_ != State::Idle) return;

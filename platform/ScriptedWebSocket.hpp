@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/WebSocket.hpp"
@@ -30,11 +31,14 @@ class ScriptedWebSocket final : public WebSocket {
   void releaseSends();
 
   const std::string& url() const { return url_; }
+  // Headers of the upgrade request, in the order they were set.
+  const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
   const std::vector<WebSocketMessage>& sent() const { return sent_; }
   int connectCalls() const { return connectCalls_; }
   int closeCalls() const { return closeCalls_; }
 
   // ---- the client's side ----
+  void setHeader(std::string name, std::string value) override;
   void connect(std::string url) override;
   void sendText(std::string text, SendCallback done = {}) override;
   void sendBinary(std::string bytes, SendCallback done = {}) override;
@@ -58,6 +62,7 @@ class ScriptedWebSocket final : public WebSocket {
 
   State state_ = State::Idle;
   std::string url_;
+  std::vector<std::pair<std::string, std::string>> headers_;
   std::deque<Event> events_;
   std::vector<WebSocketMessage> sent_;
   std::vector<SendCallback> held_;

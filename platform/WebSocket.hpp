@@ -33,6 +33,9 @@ class WebSocket {
 
   virtual ~WebSocket();
 
+  // Adds a header to the upgrade request (e.g. the game server's "Token" and "Authorization",
+  // which bind the roulette socket to the signed-in player). Only before connect().
+  virtual void setHeader(std::string name, std::string value) = 0;
   virtual void connect(std::string url) = 0;
   virtual void sendText(std::string text, SendCallback done = {}) = 0;
   virtual void sendBinary(std::string bytes, SendCallback done = {}) = 0;

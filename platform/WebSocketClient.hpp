@@ -26,7 +26,7 @@ class WebSocketClient final : public WebSocket {
 
   // Adds a header to the upgrade request (e.g. the game server's "Token" and "Authorization",
   // which bind the roulette socket to the signed-in player). Only before connect().
-  void setHeader(std::string name, std::string value);
+  void setHeader(std::string name, std::string value) override;
   // Starts connecting; returns at once. An address that is not "ws://..." gives onError and
   // onClose at the next pump(). Only the first call on a client does anything.
   void connect(std::string url) override;

@@ -12,6 +12,7 @@
 //   --stay-in-slot   end the scripted run in the slot screen (as if the app were closed there)
 //   --report-frames N  a transcript line "frame <count>" every N frames, the clock a test that
 //                    drives the window waits on (the transcript always names each scene loaded)
+//   --roulette       back in the lobby, the scripted run plays a round at the roulette table
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   app.add_flag("--stay-in-slot", options.stayInSlot, "end the scripted run in the slot screen");
   app.add_option("--report-frames", options.reportFrames, "write \"frame <count>\" to the transcript every N frames")
       ->check(CLI::Range(1LL, 1000000LL));
+  app.add_flag("--roulette", options.roulette, "after the slot, play a round at the roulette table");
   CLI11_PARSE(app, argc, argv);
   return runClient(options);
 }

@@ -73,6 +73,8 @@ void CasinoRouletteMain::connectSocket() {
     RouletteData::SelectedPalceHolder = {};
   };
   websocket->onMessage = [this](const platform::WebSocketMessage& m) { OnMessage(m); };
+  if (RouletteServices::upgradeHeaders)
+    for (auto& [name, value] : RouletteServices::upgradeHeaders()) websocket->setHeader(name, value);
   websocket->connect(socketUrl());
 }
 

@@ -29,6 +29,9 @@ void RouletteWheelSpinAnimationComponent::start() {
 }
 
 void RouletteWheelSpinAnimationComponent::OnRouletteSendSocketData(const RouletteSendSocketData& data) {
+  // Only round broadcasts move the round on: a bet's answer or a change of the number of players
+  // carries the phase under way, and must not throw a running ball back to the rim.
+  if (data.CallbackType != kRouletteCallbackBroadcast) return;
   rt::Text* text = currentEventText.get();
   switch (data.RoundType) {
     case 1:

@@ -5,7 +5,7 @@
 // from then on it is carried round with the wheel. The phase text follows every message.
 //
 // All motion happens in fixedUpdate, so the path and the landing do not depend on the display's
-// frame rate. Angles are degrees about the screen axis, counter-clockwise. The pocket of number n
+// frame rate. Only round broadcasts (CallbackType 0) are followed. Angles are degrees about the screen axis, counter-clockwise. The pocket of number n
 // is drawn at -angle[n] in the wheel's own frame (the wheel order runs clockwise), which is where
 // a pivot rotation of (wheel angle - angle[n]) puts the ball.
 //

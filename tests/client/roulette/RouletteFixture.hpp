@@ -39,6 +39,7 @@ class ForwardingSocket final : public platform::WebSocket {
     peer_.onError = nullptr;
     peer_.onClose = nullptr;
   }
+  void setHeader(std::string name, std::string value) override { peer_.setHeader(std::move(name), std::move(value)); }
   void connect(std::string url) override { peer_.connect(std::move(url)); }
   void sendText(std::string text, SendCallback done) override { peer_.sendText(std::move(text), std::move(done)); }
   void sendBinary(std::string bytes, SendCallback done) override {
@@ -78,6 +79,9 @@ class RouletteScreen : public ::testing::Test {
  protected:
   RouletteScreen() {
     RouletteServices::makeSocket = [this] { return std::make_unique<ForwardingSocket>(peer); };
+    RouletteServices::upgradeHeaders = [] {
+      return RouletteServices::Headers{{"Token", "device-1"}, {"Authorization", "ORVkey abc"}};
+    };
     registerRouletteScenes(client.engine.scenes());
     registerPlayScenes(client.engine.scenes());
     client.engine.scenes().registerScene("CasinoLobby", [](rt::Scene& s) { s.createObject("LobbyStandIn"); });

@@ -14,6 +14,7 @@ TEST_F(RouletteScreen, ConnectsToTheTableAndFollowsThePhases) {
   open();
   EXPECT_EQ(peer.url(), "ws://127.0.0.1:8084/ws/roulette");
   EXPECT_EQ(peer.connectCalls(), 1);
+  EXPECT_EQ(peer.headers(), (RouletteServices::Headers{{"Token", "device-1"}, {"Authorization", "ORVkey abc"}}));
   EXPECT_TRUE(client.sceneLoaded("CasinoLobbyLevel"));
   EXPECT_TRUE(object("BackButton").activeInHierarchy());
   EXPECT_EQ(text("CurrentBetText"), "100");
@@ -197,6 +198,7 @@ TEST_F(RouletteScreen, ALostConnectionLeavesTheLastStateAndSendsNothing) {
   client.frames(60);
   EXPECT_EQ(text("TimeRemaining"), "Place Bets : 18");
   EXPECT_EQ(peer.connectCalls(), 1);
+  EXPECT_EQ(peer.headers(), (RouletteServices::Headers{{"Token", "device-1"}, {"Authorization", "ORVkey abc"}}));
 }
 
 TEST_F(RouletteScreen, StaysResponsiveWhileTheSocketIsSlow) {

@@ -137,4 +137,22 @@ TEST_F(Wheel, ANewMessageRestartsARunningBallAndPhasesNameThemselves) {
   EXPECT_TRUE(anim->rotateAlong);
 }
 
+TEST_F(Wheel, AnswersAndPlayerCountsDoNotRestartTheBall) {
+  launch(10);
+  engine.runFrames(100);
+  const float pivot = o("BallPoint").localAngle();
+  for (int callbackType : {5, 1}) {
+    RouletteSendSocketData data;
+    data.RoundType = 2;
+    data.RouletteNumber = 30;
+    data.CallbackType = callbackType;
+    RouletteCallbacks::SetOnRouletteSendSocketData(data);
+  }
+  EXPECT_EQ(anim->number, 10);
+  engine.runFrames(3);  // at least one fixed step
+  EXPECT_GT(o("BallPoint").localAngle(), pivot);
+  ASSERT_TRUE(engine.runUntil([&] { return anim->rotateAlong; }, 60 * 9));
+  EXPECT_LT(gap(ballAngle(), pocketAngle(10)), 9.729f / 2);
+}
+
 }  // namespace
