@@ -25,6 +25,8 @@ const rt::Color kRed = rt::Color::rgba8(190, 30, 40);
 const rt::Color kBlack = rt::Color::rgba8(25, 25, 30);
 const rt::Color kGreen = rt::Color::rgba8(20, 150, 70);
 const rt::Color kRowBack = rt::Color::rgba8(40, 32, 70);
+// Pictures the rows colour by their number: white, so the colour tables' tint is the colour.
+const rt::Color kTint = rt::Color::white();
 
 // Binds a button to an operation of the controller, found by id when pressed.
 template <class F>
@@ -79,7 +81,7 @@ void numberColours(std::array<rt::Color, 3>& back, std::array<rt::Color, 3>& fro
 void buildTemplates(rt::World& w, rt::GameObject& root, CasinoRouletteMain& main) {
   rt::GameObject& templates = w.createObject("RouletteTemplates", &root);
 
-  rt::GameObject& history = image(w, "HistoryNumber", &templates, {0, 0}, {40, 40}, rt::Sprite::rect("History", kGreen));
+  rt::GameObject& history = image(w, "HistoryNumber", &templates, {0, 0}, {40, 40}, rt::Sprite::rect("History", kTint));
   rt::GameObject& historyLabel = text(w, "Number", &history, {0, 0}, {40, 30}, "", 18, kText, true);
   auto& h = history.addComponent<RouletteHistoryWinNumberComponent>();
   h.winNubmer = historyLabel.id();
@@ -87,7 +89,7 @@ void buildTemplates(rt::World& w, rt::GameObject& root, CasinoRouletteMain& main
   numberColours(h.numbersBackground, h.numbersText);
 
   rt::GameObject& bet = image(w, "CurrentBetItem", &templates, {0, 0}, {250, 30}, rt::Sprite::rect("BetRow", kRowBack));
-  rt::GameObject& numberBack = image(w, "NumberBackground", &bet, {-70, 0}, {104, 26}, rt::Sprite::rect("BetKey", kGreen));
+  rt::GameObject& numberBack = image(w, "NumberBackground", &bet, {-70, 0}, {104, 26}, rt::Sprite::rect("BetKey", kTint));
   rt::GameObject& number = text(w, "Number", &numberBack, {0, 0}, {104, 24}, "", 16, kText, true);
   rt::GameObject& amount = text(w, "Bet", &bet, {60, 0}, {120, 26}, "", 16, kGold, true);
   auto& b = bet.addComponent<RouletteCurrentBetsComponent>();
@@ -152,7 +154,7 @@ void buildWheelView(rt::World& w, rt::GameObject& ui, CasinoRouletteMain& main, 
   countdown(w, view, "TimeRemaining", {-250, 248}, main.timeRemainingFill, main.timeRemaining);
 
   rt::GameObject& badge = image(w, "CurrentSpinNumberInner", &view, {60, 110}, {110, 110},
-                                rt::Sprite::circle("WinningNumber", kGreen));
+                                rt::Sprite::circle("WinningNumber", kTint));
   rt::GameObject& badgeLabel = text(w, "Number", &badge, {0, 0}, {110, 60}, "", 44, kText, true);
   auto& number = badge.addComponent<RouletteHistoryWinNumberComponent>();
   number.winNubmer = badgeLabel.id();

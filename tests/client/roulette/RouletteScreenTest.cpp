@@ -4,6 +4,7 @@
 #include "RouletteFixture.hpp"
 #include "format/NumberFormat.hpp"
 #include "play/EventSystem2DRaycast.hpp"
+#include "roulette/RouletteHistoryWinNumberComponent.hpp"
 #include "roulette/RouletteCallbacks.hpp"
 
 using namespace roulettetest;
@@ -114,6 +115,16 @@ TEST_F(RouletteScreen, ARoundWithAStraightAndARedBet) {
   EXPECT_EQ(text("CurrentWin"), "LAST WIN\n3,800");
   EXPECT_TRUE(object("CurrentSpinNumberInner").activeSelf());
   EXPECT_EQ(text("CurrentSpinNumberInner/Number"), "17");
+  // Painted in the number's colour: 17 is black, the strip's 12 red and 0 green.
+  client.frames(1);
+  const rt::DrawItem* badge = client.renderer.frame().find("CurrentSpinNumberInner");
+  ASSERT_NE(badge, nullptr);
+  const auto& colours = object("CurrentSpinNumberInner").getComponent<RouletteHistoryWinNumberComponent>()->numbersBackground;
+  EXPECT_EQ(badge->color, colours[1]);
+  std::vector<rt::Color> strip;
+  for (const rt::DrawItem& item : client.renderer.frame().items)
+    if (item.name == "HistoryNumber(Clone)" || item.name == "HistoryNumber") strip.push_back(item.color);
+  EXPECT_EQ(strip, (std::vector<rt::Color>{colours[2], colours[0], colours[2], colours[1]}));
   EXPECT_TRUE(object("AllWinsTab").getComponent<rt::Toggle>()->interactable());
   client.frames(40);
   EXPECT_EQ(UserPrefs::Money.get(), "103500");
