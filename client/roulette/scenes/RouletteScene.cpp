@@ -231,7 +231,9 @@ void buildCasinoRoulette(rt::Scene& scene) {
   main.casinoRouletteWrapperSprites = sprites;
   main.casinoRouletteWrapperUI = ui;
 
+  // Below the winning number's badge, so the number stays in sight while the dialog is up.
   rt::GameObject& dialog = scene.createObject("InfoDialog");
+  dialog.setLocalPosition({0, -40, 0});
   dialog.addComponent<rt::Canvas>("UI", 50);
   image(w, "InfoDialogPanel", &dialog, {0, 0}, {560, 180}, rt::Sprite::panel("InfoDialog", kPanel));
   main.infoDialogText = text(w, "InfoDialogText", &dialog, {0, 0}, {540, 160}, "", 34, kGold, true);
