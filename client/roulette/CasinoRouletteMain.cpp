@@ -44,8 +44,6 @@ std::string CasinoRouletteMain::socketUrl() {
   return "ws://" + base + "/ws/roulette";
 }
 
-void CasinoRouletteMain::awake() {}
-
 void CasinoRouletteMain::start() {
   setUpBetDisplay();
   RouletteData::reset();

@@ -96,7 +96,6 @@ class CasinoRouletteMain : public rt::Component {
   static std::string socketUrl();
 
  protected:
-  void awake() override;
   void start() override;
   void update(float dt) override;
   void onDestroy() override;

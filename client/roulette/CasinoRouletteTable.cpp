@@ -1,5 +1,6 @@
 // CasinoRouletteMain, the player's side of the table: the chip ladder, placing chips on the
 // selected spot's covered spots, clearing, sending, and the four panels.
+#include <limits>
 #include <string>
 
 #include "format/NumberFormat.hpp"
@@ -61,7 +62,7 @@ void CasinoRouletteMain::CalculateBet(const RouletteTableChipComponent& selected
   const std::int64_t per = storedBet() / roulette::splitDivisor(selected.Split);
   if (per <= 0) return;  // a share of nothing is no chip
   const std::int64_t balance = textnum::toInt64(UserPrefs::Money.get());
-  if (balance < per + CurrentBet) return;
+  if (__int128(balance) < __int128(per) + CurrentBet) return;  // wide: a tampered bet cannot wrap
   RouletteData::currentRouletteData[toPlaceBetOn.betKey()] += per;
   CurrentBet += per;
 }
@@ -154,6 +155,8 @@ void CasinoRouletteMain::setCurrentUserData(const RouletteSendSocketData& data) 
 void CasinoRouletteMain::userCurrentBetData(const RouletteSendSocketData& data, bool isBet) {
   const RouletteSendSocketDataUsers* mine = findRouletteUser(data.CurrentBetsUsers, UserPrefs::UserId.get());
   if (mine == nullptr) return;
+  // A stake of the lowest int64 has no negation: nothing sensible to book.
+  if (isBet && mine->BetAmount == std::numeric_limits<std::int64_t>::min()) return;
   const std::int64_t amount = isBet ? -mine->BetAmount : mine->BetWin;
   if (amount != 0) GlobalCallbacks::SetOnAddCoins(amount);
 }
