@@ -11,57 +11,35 @@
 // asynchronous; waitClosed() blocks until the connection is down (for the screen's destruction
 // and the application's exit). The destructor closes and waits briefly; it calls no handler.
 // One client serves one connection: a closed client is not reconnected.
-#include <chrono>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
+
+#include "platform/WebSocket.hpp"
 
 namespace platform {
 
-struct WebSocketMessage {
-  bool binary = false;
-  std::string data;  // the frame's bytes (UTF-8 text for a text frame)
-};
-
-class WebSocketClient {
+class WebSocketClient final : public WebSocket {
  public:
-  enum class State { Idle, Connecting, Open, Closing, Closed };
-  using SendCallback = std::function<void(bool ok, const std::string& error)>;
-
-  std::function<void()> onOpen;
-  std::function<void(const WebSocketMessage&)> onMessage;
-  std::function<void(const std::string& error)> onError;
-  // code and reason of the close frame (1005 / empty when none was received, 1006 when the
-  // connection was lost without one).
-  std::function<void(int code, const std::string& reason)> onClose;
-
   WebSocketClient();
-  ~WebSocketClient();
+  ~WebSocketClient() override;
   WebSocketClient(const WebSocketClient&) = delete;
   WebSocketClient& operator=(const WebSocketClient&) = delete;
 
   // Adds a header to the upgrade request (e.g. the game server's "Token" and "Authorization",
   // which bind the roulette socket to the signed-in player). Only before connect().
-  void setHeader(std::string name, std::string value);
+  void setHeader(std::string name, std::string value) override;
   // Starts connecting; returns at once. An address that is not "ws://..." gives onError and
   // onClose at the next pump(). Only the first call on a client does anything.
-  void connect(std::string url);
-  void sendText(std::string text, SendCallback done = {});
-  void sendBinary(std::string bytes, SendCallback done = {});
+  void connect(std::string url) override;
+  void sendText(std::string text, SendCallback done = {}) override;
+  void sendBinary(std::string bytes, SendCallback done = {}) override;
   // Sends a normal close frame when open, or abandons a connection attempt. Does nothing once
   // closing or closed.
-  void close();
+  void close() override;
 
-  // Runs the handlers of every event queued so far; returns how many ran.
-  std::size_t pump();
-  // Events waiting for the next pump().
-  std::size_t queuedEvents() const;
-  State state() const;
-  bool isOpen() const { return state() == State::Open; }
-  // Waits until the connection is down (its close event is queued); true when it is.
-  bool waitClosed(std::chrono::milliseconds timeout) const;
+  std::size_t pump() override;
+  std::size_t queuedEvents() const override;
+  State state() const override;
+  bool waitClosed(std::chrono::milliseconds timeout) const override;
 
  private:
   struct Impl;

@@ -2,8 +2,8 @@
 # The main job behind `./dev run`, called with the build folder first, then the client's own
 # arguments. Starts the reference server on a local database under data/ when nothing answers on
 # the configured port, then the client: in a window when a display is reachable, otherwise the
-# scripted tour offscreen with its screenshots in out/. What happens is written to standard
-# output; the exit code is the client's. A server started here is stopped when the client ends.
+# scripted tour offscreen with its screenshots in out/ (a slot, then a round at the roulette
+# table). What happens is written to standard output; the exit code is the client's. A server started here is stopped when the client ends.
 set -euo pipefail
 BUILD="$1"; shift
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -79,9 +79,10 @@ if display_reachable; then
 else
   say "no display: running the scripted tour offscreen, screenshots in out/"
   # Without arguments the tour takes the daily bonus, buys a free-spin series with the buy control,
-  # plays it out and spins on until a level buff is caught.
+  # plays it out, spins on until a level buff is caught, then plays a round at the roulette table
+  # (a round takes the server's time: up to a minute).
   TOUR=("$@")
-  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series --catch-buff)
+  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series --catch-buff --roulette)
   SDL_AUDIODRIVER=dummy "$CLIENT" --data "$ROOT/data/client" --headless --tour --shots "$ROOT/out" "${TOUR[@]}" || status=$?
 fi
 say "client ended with exit code $status"

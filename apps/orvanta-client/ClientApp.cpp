@@ -36,6 +36,9 @@
 #include "shop/VideoScreen.hpp"
 #endif
 #endif
+#ifdef ORVANTA_WITH_ROULETTE
+#include "roulette/RouletteServices.hpp"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -171,6 +174,15 @@ int runClient(const ClientOptions& options) {
   };
 #endif
 
+#ifdef ORVANTA_WITH_ROULETTE
+  // The roulette socket goes to the same server as the REST calls, with the same identity.
+  platform::HttpClient* http = &services->http();
+  RouletteServices::upgradeHeaders = [http] {
+    RouletteServices::Headers headers;
+    for (const auto& [name, value] : http->defaultHeaders().entries()) headers.emplace_back(name, value);
+    return headers;
+  };
+#endif
   registerClientScenes(engine.scenes());
   // Each scene as it loads: what a run driven from outside (a window test) waits on.
   const rt::Connection sceneLines = engine.scenes().sceneLoaded.connect(
@@ -189,14 +201,14 @@ int runClient(const ClientOptions& options) {
   });
 
   Shots shots(options.shotsFolder, sdl.get(), windowed ? nullptr : &engine.world(), transcript);
-  const bool scripted = options.tour || options.slotId > 0;
+  const bool scripted = options.tour || options.slotId > 0 || options.roulette;
   std::unique_ptr<Tour> tour;
   if (scripted)
     tour = std::make_unique<Tour>(engine, transcript, [&shots](const std::string& m) { shots.take(m); },
                                   Tour::Config{options.slotId,
                                                options.spins >= 0 ? options.spins : options.slotId > 0 ? 20 : 1,
                                                options.buyFreeSpins, options.betSteps, options.finishSeries,
-                                               options.stayInSlot, options.catchBuff});
+                                               options.stayInSlot, options.catchBuff, options.roulette});
 
   if (engine.scenes().loadSceneNow(flow::kSplashScene) == nullptr) {
     transcript.line("the splash scene is missing");
@@ -223,7 +235,7 @@ int runClient(const ClientOptions& options) {
       if (!windowed) break;
       tour.reset();  // a window stays open until the player closes it
     }
-    if (windowed) {
+    if (windowed || (tour && tour->pacedByServer())) {
       next += period;
       std::this_thread::sleep_until(next);
       if (std::chrono::steady_clock::now() - next > std::chrono::milliseconds(250))
@@ -245,6 +257,9 @@ int runClient(const ClientOptions& options) {
   FlowServices::reset();
 #ifdef ORVANTA_WITH_PLAY
   PlayServices::reset();
+#endif
+#ifdef ORVANTA_WITH_ROULETTE
+  RouletteServices::reset();
 #endif
   services->prefs().save();
   return exitCode;

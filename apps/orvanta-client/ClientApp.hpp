@@ -21,6 +21,7 @@ struct ClientOptions {
   bool stayInSlot = false;
   std::int64_t reportFrames = 0;  // > 0: a transcript line "frame N" every this many frames
   bool catchBuff = false;
+  bool roulette = false;  // the scripted run ends with a round at the roulette table
 };
 
 // Runs the client; the process's exit code (0 when the run, or the tour, succeeded).

@@ -33,6 +33,9 @@
 #include "slothub/SlotEventData.hpp"
 #include "slothub/SlotUICallbacks.hpp"
 #endif
+#ifdef ORVANTA_WITH_ROULETTE
+#include "RouletteTour.hpp"
+#endif
 #ifdef ORVANTA_WITH_SLOT
 #include "SlotFunc/CasinoFunc.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
@@ -60,8 +63,9 @@ std::string seconds(double s) {
 
 const char* stageName(int stage) {
   // In the order of Tour::Stage.
-  static const char* names[] = {"the splash",      "the login screen", "the lobby",  "the daily bonus", "the slot tile",
-                                "the slot screen", "the slot's dialogs", "the spins", "the way back"};
+  static const char* names[] = {"the splash",         "the login screen", "the lobby",    "the daily bonus",
+                                "the slot tile",      "the slot screen",  "the slot's dialogs", "the spins",
+                                "the way back",       "the roulette table"};
   return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "the tour";
 }
 
@@ -266,8 +270,8 @@ void Tour::leaveSlot() {
 void Tour::afterBonus() {
   rt::World& w = engine_.world();
   if (!w.scenes().hasScene(SlotsPanelSingleComponent::kSlotScene)) {
-    say("the slot screen is not part of this build; the tour ends in the lobby");
-    stage_ = Stage::Done;
+    say("the slot screen is not part of this build");
+    finishInLobby();
     return;
   }
   enter(Stage::EnterSlot, 10);
@@ -506,9 +510,21 @@ bool Tour::update() {
       if (w.scenes().sceneByName(SlotsPanelSingleComponent::kSlotScene) == nullptr && lobbyReady()) {
         say("back in the lobby: balance " + UserPrefs::Money.get() + " coins");
         shot_("back");
+        return finishInLobby();
+      }
+      break;
+
+    case Stage::Roulette:
+#ifdef ORVANTA_WITH_ROULETTE
+      if (roulette_ && !roulette_->update()) {
+        if (!roulette_->succeeded()) {
+          fail(roulette_->failure());
+          return false;
+        }
         stage_ = Stage::Done;
         return false;
       }
+#endif
       break;
 
     case Stage::Done:
@@ -516,6 +532,31 @@ bool Tour::update() {
       return false;
   }
   return stage_ != Stage::Done && stage_ != Stage::Failed;
+}
+
+// The end of the slot part: the roulette table next when asked for, else the tour is done.
+bool Tour::finishInLobby() {
+#ifdef ORVANTA_WITH_ROULETTE
+  if (config_.roulette && !roulette_) {
+    roulette_ = std::make_shared<RouletteTour>(
+        engine_, [this](const std::string& text) { say(text); }, shot_, config_.rouletteNumber);
+    enter(Stage::Roulette, 600);
+    return true;
+  }
+#else
+  if (config_.roulette) say("the roulette table is not part of this build");
+#endif
+  say("the tour ends in the lobby");
+  stage_ = Stage::Done;
+  return false;
+}
+
+bool Tour::pacedByServer() const {
+#ifdef ORVANTA_WITH_ROULETTE
+  return stage_ == Stage::Roulette;
+#else
+  return false;
+#endif
 }
 
 #ifdef ORVANTA_WITH_PLAY

@@ -2,7 +2,8 @@
 // lobby, enter a slot when the build has the slot screen (the one asked for, else the first
 // unlocked tile), open and close its settings dialog and its paytable, play a number of spins there the way a player would (spin button, the start
 // button of the free-spin pop-ups, closing the big-win and level-up dialogs as auto-play does),
-// and go back to the lobby. Polled after every frame; every step has a time limit on the game's
+// and go back to the lobby; with `roulette`, a round at the roulette table after that
+// (RouletteTour). Polled after every frame; every step has a time limit on the game's
 // clock. Named moments are handed to the screenshot hook. One line per spin: bet, win, balance;
 // the pictures on the reels when the slot screen is shown and when the tour leaves it. In the
 // lobby it takes the daily bonus when it is due (spins the wheel, waits for the prize); after
@@ -18,6 +19,7 @@ namespace rt {
 class Engine;
 }
 class Transcript;
+class RouletteTour;
 
 class Tour {
  public:
@@ -29,6 +31,8 @@ class Tour {
     bool finishSeries = false;  // after the spins, go on while a free-spin series runs
     bool stayInSlot = false;    // end in the slot screen instead of going back to the lobby
     bool catchBuff = false;     // after the spins, spin on (bet raised to 100) until a level buff is caught
+    bool roulette = false;      // back in the lobby, play a round at the roulette table
+    std::int32_t rouletteNumber = 17;  // the straight bet there (with a bet on red)
   };
   using ShotHook = std::function<void(const std::string& moment)>;
 
@@ -38,9 +42,11 @@ class Tour {
   // Advances the script after a frame; false once it has finished (either way).
   bool update();
   bool succeeded() const { return stage_ == Stage::Done; }
+  // True while the run follows a round timed by the server: the frames should keep real time.
+  bool pacedByServer() const;
 
  private:
-  enum class Stage { Splash, Login, Lobby, Bonus, EnterSlot, InSlot, Dialogs, Play, Back, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, Bonus, EnterSlot, InSlot, Dialogs, Play, Back, Roulette, Done, Failed };
   struct SlotWatch;  // what the slot screen reports while the tour plays
 
   void enter(Stage stage, double limitSeconds);
@@ -63,6 +69,7 @@ class Tour {
   void afterBonus();
   // Watches the level buffs: a screenshot once a spot has been caught; true once one has.
   bool watchBuffs();
+  bool finishInLobby();
 
   rt::Engine& engine_;
   Transcript& transcript_;
@@ -74,6 +81,8 @@ class Tour {
   bool splashShot_ = false;
   bool backRequested_ = false;
   double wallStart_ = 0;
+
+  std::shared_ptr<RouletteTour> roulette_;  // shared: its deleter comes with it (built only with the table)
 
   // Play.
   std::unique_ptr<SlotWatch> watch_;
