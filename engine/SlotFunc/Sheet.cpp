@@ -118,8 +118,9 @@ std::string findAssetsRoot() {
     fs::path dir = fs::read_symlink("/proc/self/exe", ec);
     if (ec) dir = fs::current_path(ec) / "x";
     for (dir = dir.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        // An "assets" folder without game sheets (a build tree's generated files) is not it.
         const fs::path candidate = dir / "assets";
-        if (fs::is_directory(candidate, ec)) return candidate.string();
+        if (fs::is_directory(candidate / "GameSettings", ec)) return candidate.string();
         if (dir == dir.root_path()) break;
     }
     return {};

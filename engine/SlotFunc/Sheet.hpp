@@ -40,8 +40,9 @@ std::string trimSymbolName(std::string_view text);
 // Removes white space (' ', '\t', '\n', '\v', '\f', '\r') from both ends.
 std::string trimWhiteSpace(std::string_view text);
 
-// The assets root: $ORVANTA_ASSETS when set and not empty, else the first "assets" folder found
-// beside the executable or in one of its parent folders; "" when none exists.
+// The assets root: $ORVANTA_ASSETS when set and not empty, else the first "assets" folder with a
+// GameSettings/ folder found beside the executable or in one of its parent folders; "" when none
+// exists.
 std::string findAssetsRoot();
 
 }  // namespace SlotFunc
