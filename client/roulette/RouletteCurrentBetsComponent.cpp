@@ -5,7 +5,7 @@
 #include "roulette/RouletteTableRules.hpp"
 
 void RouletteCurrentBetsComponent::setData(const std::string& key, const std::string& label, std::int64_t amount) {
-  const rt::World& w = world();
+  rt::World& w = world();
   if (key.find("SingleNumber") != std::string::npos) currentNumber = roulette::straightNumberOf(key);
   roulette::row::setImageColor(w, numberBackground,
                                numbersBackground[std::size_t(roulette::betBackgroundIndex(key))]);

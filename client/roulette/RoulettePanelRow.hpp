@@ -13,20 +13,20 @@
 namespace roulette::row {
 
 template <class T>
-T* component(const rt::World& w, rt::ObjectId id) {
-  rt::GameObject* o = const_cast<rt::World&>(w).get(id);
+T* component(rt::World& w, rt::ObjectId id) {
+  rt::GameObject* o = w.get(id);
   return o != nullptr ? o->getComponent<T>() : nullptr;
 }
 
-inline void setText(const rt::World& w, rt::ObjectId id, std::string text) {
+inline void setText(rt::World& w, rt::ObjectId id, std::string text) {
   if (auto* t = component<rt::Text>(w, id)) t->setText(std::move(text));
 }
 
-inline void setTextColor(const rt::World& w, rt::ObjectId id, rt::Color c) {
+inline void setTextColor(rt::World& w, rt::ObjectId id, rt::Color c) {
   if (auto* t = component<rt::Text>(w, id)) t->setColor(c);
 }
 
-inline void setImageColor(const rt::World& w, rt::ObjectId id, rt::Color c) {
+inline void setImageColor(rt::World& w, rt::ObjectId id, rt::Color c) {
   if (auto* i = component<rt::Image>(w, id)) i->setColor(c);
 }
 

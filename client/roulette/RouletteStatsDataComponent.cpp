@@ -6,7 +6,7 @@
 #include "roulette/RoulettePanelRow.hpp"
 
 void RouletteStatsDataComponent::setData(const RouletteSendSocketDataUsers& user) {
-  const rt::World& w = world();
+  rt::World& w = world();
   roulette::row::setText(w, UserIdValue, std::to_string(user.UserId));
   roulette::row::setText(w, RankGlobalValue, user.RankGlobal);
   roulette::row::setText(w, RankValue, user.Rank);

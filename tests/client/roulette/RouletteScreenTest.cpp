@@ -1,6 +1,9 @@
 // The roulette screen against a scripted socket peer: the connection, the round display, a whole
 // round with a straight bet and a red bet (the frame sent, the panels, stake and win booked on
 // the level screen), and what happens when the socket fails, stays silent or sends nonsense.
+#include <cstdlib>
+#include <optional>
+
 #include "RouletteFixture.hpp"
 #include "format/NumberFormat.hpp"
 #include "play/EventSystem2DRaycast.hpp"
@@ -13,7 +16,9 @@ namespace {
 
 TEST_F(RouletteScreen, ConnectsToTheTableAndFollowsThePhases) {
   open();
-  EXPECT_EQ(peer.url(), "ws://127.0.0.1:8084/ws/roulette");
+  EXPECT_EQ(peer.url(), CasinoRouletteMain::socketUrl());
+  EXPECT_EQ(peer.url().rfind("ws://", 0), 0u);
+  EXPECT_EQ(peer.url().substr(peer.url().size() - 12), "/ws/roulette");
   EXPECT_EQ(peer.connectCalls(), 1);
   EXPECT_EQ(peer.headers(), (RouletteServices::Headers{{"Token", "device-1"}, {"Authorization", "ORVkey abc"}}));
   EXPECT_TRUE(client.sceneLoaded("CasinoLobbyLevel"));
@@ -56,6 +61,18 @@ TEST_F(RouletteScreen, ConnectsToTheTableAndFollowsThePhases) {
   push(round(7, 4));
   EXPECT_EQ(text("TimeRemaining"), " : 4");
   EXPECT_FALSE(interactable("PlaceBetButton"));
+}
+
+TEST(RouletteSocketAddress, FollowsTheServerSettingsOfTheRestCalls) {
+  const char* names[] = {"ORVANTA_SERVER_HOST", "ORVANTA_SERVER_PORT"};
+  std::vector<std::optional<std::string>> kept;
+  for (const char* n : names) kept.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+  setenv("ORVANTA_SERVER_HOST", "10.1.2.3", 1);
+  setenv("ORVANTA_SERVER_PORT", "9001", 1);
+  const std::string moved = CasinoRouletteMain::socketUrl();
+  for (std::size_t i = 0; i < 2; ++i)
+    kept[i] ? (void)setenv(names[i], kept[i]->c_str(), 1) : (void)unsetenv(names[i]);
+  EXPECT_EQ(moved, "ws://10.1.2.3:9001/ws/roulette");
 }
 
 TEST_F(RouletteScreen, ARoundWithAStraightAndARedBet) {
