@@ -307,7 +307,8 @@ void RouletteService::start() {
   d.clock = std::thread([&d] {
     std::unique_lock lock(d.clockMutex);
     while (!d.clockStop) {
-      const auto next = d.table->advance(Clock::now());
+      const auto now = Clock::now();
+      const auto next = std::min(d.table->advance(now), now + kPlayersInterval);
       d.wake.wait_until(lock, next, [&d] { return d.clockStop; });
     }
   });
