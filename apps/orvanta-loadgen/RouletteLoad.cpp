@@ -93,6 +93,8 @@ class Player : public std::enable_shared_from_this<Player> {
   void start(const tcp::endpoint& to) {
     beast::get_lowest_layer(ws_).async_connect(to, [self = shared_from_this()](beast::error_code ec) {
       if (ec) return self->fail();
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
       self->ws_.set_option(websocket::stream_base::decorator([device = self->device_](websocket::request_type& req) {
         req.set("Token", device);
         req.set(beast::http::field::authorization, authorisationHeader(KeyMaterial::fromBuildSettings(), device));
@@ -281,6 +283,12 @@ int runRouletteLoad(const RouletteLoadOptions& o) {
   std::printf("phase change to last socket, ms: p50 %.2f  p99 %.2f  max %.2f\n", percentile(lastMs, 0.5),
               percentile(lastMs, 0.99), *std::max_element(lastMs.begin(), lastMs.end()));
   std::printf("first to last socket, ms: p50 %.2f  p99 %.2f\n", percentile(spreadMs, 0.5), percentile(spreadMs, 0.99));
+  for (int phase = 1; phase <= 3; ++phase) {
+    std::vector<double> of;
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+      if (ordered[i].phase == phase) of.push_back(lastMs[i]);
+    std::printf("  to phase %d: p50 %.2f  p99 %.2f\n", phase, percentile(of, 0.5), percentile(of, 0.99));
+  }
   std::printf("round clock drift over %d rounds: %.2f ms\n", o.rounds, driftMs);
   if (o.serverPid > 0) {
     const double cpu = atEnd.cpuSeconds - atStart.cpuSeconds;
