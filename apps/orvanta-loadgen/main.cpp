@@ -10,6 +10,7 @@
 #include "server/Titles.hpp"
 #include "SlotFunc/Sheet.hpp"
 #include "orvanta/BuildSettings.hpp"
+#include "RouletteLoad.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -123,7 +124,21 @@ int main(int argc, char** argv) {
     app.add_option("--bet", o.bet, "Bet per spin in coins")->check(CLI::PositiveNumber)->capture_default_str();
     app.add_option("--device-prefix", o.devicePrefix, "Device ids are <prefix>-<n>")->capture_default_str();
     app.add_option("--assets", o.assets, "Assets folder holding GameSettings/ (default: as the server finds it)");
+    RouletteLoadOptions table;
+    CLI::App* roulette = app.add_subcommand(
+        "roulette", "Players at the roulette table, each betting every round: broadcast latency and clock drift");
+    roulette->add_option("--host", table.host, "Server address")->capture_default_str();
+    roulette->add_option("--port", table.port, "Server port")->capture_default_str();
+    roulette->add_option("--clients", table.clients, "Sockets (one signed-in player each)")
+        ->check(CLI::Range(1, 20000))
+        ->capture_default_str();
+    roulette->add_option("--rounds", table.rounds, "Rounds to measure")->check(CLI::PositiveNumber)->capture_default_str();
+    roulette->add_option("--bet", table.bet, "Coins on red every round")->check(CLI::PositiveNumber)->capture_default_str();
+    roulette->add_option("--device-prefix", table.devicePrefix, "Device ids are <prefix>-<n>")->capture_default_str();
+    roulette->add_option("--server-pid", table.serverPid, "Report this process's CPU time and resident memory");
+    roulette->add_option("--threads", table.threads, "I/O threads of the sockets")->check(CLI::Range(1, 64))->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (*roulette) return runRouletteLoad(table);
     if (o.assets.empty()) o.assets = SlotFunc::findAssetsRoot();
     if (o.assets.empty()) o.assets = orvanta::build::kAssetsDir;
 

@@ -14,6 +14,7 @@
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,10 +51,22 @@ struct RouletteService::Impl final : RouletteSink {
   std::atomic<ConnectionId> nextId{1};
   std::atomic<bool> stopping{false};
 
+  // The table's own thread: phase changes, and every join, leave and bet in arrival order, so
+  // the I/O threads never wait for a booking (bets are booked one after another anyway).
   std::thread clock;
   std::mutex clockMutex;
   std::condition_variable wake;
   bool clockStop = false;
+  std::deque<std::function<void()>> jobs;
+
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(clockMutex);
+      if (clockStop) return;
+      jobs.push_back(std::move(job));
+    }
+    wake.notify_one();
+  }
 
   void toAll(const SharedText& text) override;
   void toOne(ConnectionId connection, const SharedText& text) override;
@@ -114,7 +127,7 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
       return;
     }
     open_ = true;
-    owner_->table->join(id_, userId_, Clock::now());
+    owner_->post([owner = owner_, id = id_, user = userId_] { owner->table->join(id, user, Clock::now()); });
     doRead();
   }
 
@@ -129,7 +142,7 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
     }
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
-    owner_->table->receive(id_, frame, Clock::now());
+    owner_->post([owner = owner_, id = id_, frame = std::move(frame)] { owner->table->receive(id, frame, Clock::now()); });
     doRead();
   }
 
@@ -173,7 +186,7 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
     if (finished_) return;
     finished_ = true;
     open_ = false;
-    owner_->table->leave(id_, Clock::now());
+    owner_->post([owner = owner_, id = id_] { owner->table->leave(id, Clock::now()); });
     owner_->forget(id_);
   }
 
@@ -253,6 +266,9 @@ bool RouletteService::Impl::take(WebSocketHandoff& handoff, const std::shared_pt
     std::make_shared<Refusal>(std::move(handoff.stream), req.version(), refusal)->run();
     return true;
   }
+  // Round messages are small and come in bursts: no Nagle delay waiting for the peer's ACK.
+  beast::error_code ignored;
+  handoff.stream.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
   const ConnectionId id = nextId++;
   auto session = std::make_shared<RouletteSession>(std::move(handoff.stream), self, id, *userId);
   {
@@ -307,9 +323,20 @@ void RouletteService::start() {
   d.clock = std::thread([&d] {
     std::unique_lock lock(d.clockMutex);
     while (!d.clockStop) {
-      const auto next = d.table->advance(Clock::now());
-      d.wake.wait_until(lock, next, [&d] { return d.clockStop; });
+      while (!d.jobs.empty() && !d.clockStop) {
+        auto job = std::move(d.jobs.front());
+        d.jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+      }
+      lock.unlock();
+      const auto now = Clock::now();
+      const auto next = std::min(d.table->advance(now), now + kPlayersInterval);
+      lock.lock();
+      d.wake.wait_until(lock, next, [&d] { return d.clockStop || !d.jobs.empty(); });
     }
+    d.jobs.clear();
   });
 }
 

@@ -1,6 +1,9 @@
 // RouletteService: the roulette table as the server runs it. It closes the rounds a stopped
 // server left open (RouletteStore::recover), runs the table's clock on a thread of its own, and
 // serves the WebSocket "/ws/roulette" on the HTTP listener's port through an UpgradeHandler.
+// Joins, leaves and bets are handed from the I/O threads to the table's own thread and run there
+// in arrival order with the phase changes, so a booking never holds up a socket's writes; a bet
+// counts as late when phase 2 has begun by the time the table reads it.
 //
 // A socket is bound to a player when it opens: the upgrade request must carry the REST API's
 // "Token" (device id) and "Authorization" headers, checked as for every endpoint (401 otherwise),

@@ -74,7 +74,49 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
     // not be paid is closed by the restart rule (RouletteStore::recover).
     spdlog::error("roulette round {} phase {}: {}", roundId_, phase, e.what());
   }
-  if (!connections_.empty()) sink_.toAll(share(message(at, kRouletteCallbackBroadcast)));
+  sendRound(at, std::nullopt);
+  playersChanged_ = false;  // the broadcast carries the count
+}
+
+void RouletteTable::sendRound(Clock::time_point at, std::optional<ConnectionId> only) {
+  if (connections_.empty()) return;
+  // One text for the whole table, CurrentBetsUsers empty; a player who bet gets it with their
+  // own entry spliced in (the map is the last key, so the text ends in `{}}`).
+  const std::string common = toJson(message(at, kRouletteCallbackBroadcast));
+  const auto shared = std::make_shared<const std::string>(common);
+  std::unordered_map<std::int64_t, SharedText> own;
+  auto textFor = [&](std::int64_t userId) -> SharedText {
+    auto bet = bets_.find(userId);
+    if (bet == bets_.end()) return shared;
+    auto& text = own[userId];
+    if (!text) {
+      RouletteSendSocketDataUsers entry = userEntry(userId, bet->second);
+      text = std::make_shared<const std::string>(common.substr(0, common.size() - 2) + "\"" +
+                                                 std::to_string(userId) + "\":" + toJson(entry) + "}}");
+    }
+    return text;
+  };
+  if (only) {
+    if (auto it = connections_.find(*only); it != connections_.end()) sink_.toOne(*only, textFor(it->second));
+    return;
+  }
+  if (bets_.empty()) {
+    sink_.toAll(shared);
+    return;
+  }
+  for (const auto& [connection, userId] : connections_) sink_.toOne(connection, textFor(userId));
+}
+
+RouletteSendSocketDataUsers RouletteTable::userEntry(std::int64_t userId, const PlayerBets& p) const {
+  RouletteSendSocketDataUsers u;
+  u.UserId = clampInt32(userId);
+  u.UserName = "Player " + std::to_string(userId);
+  u.Level = p.level;
+  u.Rank = rankForLevel(p.level);
+  u.RankGlobal = rankGlobalForLevel(p.level);
+  u.BetAmount = p.total;
+  u.BetWin = phase_ >= 2 ? p.returned : 0;
+  return u;
 }
 
 RouletteTable::Clock::time_point RouletteTable::advance(Clock::time_point now) {
@@ -84,6 +126,7 @@ RouletteTable::Clock::time_point RouletteTable::advance(Clock::time_point now) {
   // now instead of playing the missed phases back to back.
   if (now - phaseEnd_ > cycle) phaseEnd_ = now;
   while (now >= phaseEnd_) beginPhase(phase_ % 3 + 1, phaseEnd_);
+  if (playersChanged_ && now - playersSent_ >= kPlayersInterval) sendPlayers(now);
   return phaseEnd_;
 }
 
@@ -107,15 +150,7 @@ RouletteSendSocketData RouletteTable::message(Clock::time_point now, std::int32_
   std::vector<std::pair<std::int32_t, RouletteSendSocketDataUsers>> users;
   users.reserve(betOrder_.size());
   for (std::int64_t userId : betOrder_) {
-    const PlayerBets& p = bets_.at(userId);
-    RouletteSendSocketDataUsers u;
-    u.UserId = clampInt32(userId);
-    u.UserName = "Player " + std::to_string(userId);
-    u.Level = p.level;
-    u.Rank = rankForLevel(p.level);
-    u.RankGlobal = rankGlobalForLevel(p.level);
-    u.BetAmount = p.total;
-    u.BetWin = phase_ >= 2 ? p.returned : 0;
+    RouletteSendSocketDataUsers u = userEntry(userId, bets_.at(userId));
     users.emplace_back(u.UserId, std::move(u));
   }
   auto top = [&](auto amount, bool winnersOnly) {
@@ -129,19 +164,24 @@ RouletteSendSocketData RouletteTable::message(Clock::time_point now, std::int32_
   };
   m.CurrentBetsUsersTop10HighestBet = top([](const RouletteSendSocketDataUsers& u) { return u.BetAmount; }, false);
   m.CurrentBetsUsersTop10Winners = top([](const RouletteSendSocketDataUsers& u) { return u.BetWin; }, true);
-  m.CurrentBetsUsers = std::move(users);
   return m;
 }
 
 void RouletteTable::sendPlayers(Clock::time_point now) {
-  sink_.toAll(share(message(now, kCallbackPlayers)));
+  if (now - playersSent_ < kPlayersInterval) {
+    playersChanged_ = true;
+    return;
+  }
+  playersChanged_ = false;
+  playersSent_ = now;
+  if (!connections_.empty()) sink_.toAll(share(message(now, kCallbackPlayers)));
 }
 
 void RouletteTable::join(ConnectionId connection, std::int64_t userId, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   if (!connections_.emplace(connection, userId).second) return;
   const bool newPlayer = playersSeated_[userId]++ == 0;
-  sink_.toOne(connection, share(message(now, kRouletteCallbackBroadcast)));
+  sendRound(now, connection);
   if (newPlayer) sendPlayers(now);
 }
 
@@ -153,7 +193,7 @@ void RouletteTable::leave(ConnectionId connection, Clock::time_point now) {
   connections_.erase(it);
   if (--playersSeated_[userId] == 0) {
     playersSeated_.erase(userId);
-    if (!connections_.empty()) sendPlayers(now);
+    sendPlayers(now);
   }
 }
 

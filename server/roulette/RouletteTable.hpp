@@ -12,13 +12,15 @@
 // Messages (RouletteSendSocketData): a broadcast (CallbackType 0) to every connection at every
 // phase change, whose TimeInterval is the phase's length; a newcomer gets the same for the phase
 // under way with the time left; a change of the number of players sends CallbackType 1 (players
-// only); a bet is answered to its connection alone with CallbackType 5 and PlaceBetStatus.
+// only), at most every kPlayersInterval (changes in between are sent together by advance(), so
+// a crowd sitting down at once costs one message per interval, not one per newcomer); a bet is answered to its connection alone with CallbackType 5 and PlaceBetStatus.
 // WinHistory holds the numbers of the last rounds whose result is out, oldest first, so from
 // phase 3 on its last element is the current round's. The three maps are keyed by player id:
-// CurrentBetsUsers every player who bet in the round (in the order they bet), the
-// Top10HighestBet the ten largest stakes, Top10Winners the ten largest wins (players who won
-// something), both ranked, ties in betting order. BetWin (stakes returned included) is known
-// from phase 2.
+// CurrentBetsUsers holds the entry of the player the message goes to (when they bet in the
+// round; a player reads only their own, and the whole map would make every phase message grow
+// with the square of the table), Top10HighestBet the ten largest stakes, Top10Winners the ten
+// largest wins (players who won something), both ranked, ties in betting order, the same for
+// everyone. BetWin (stakes returned included) is known from phase 2.
 //
 // Bets: one RouletteBetsData per player and round (a second one is refused), only in phase 1,
 // only for the player the connection is bound to, checked by RouletteRules, and booked only when
@@ -34,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +47,8 @@
 #include "server/roulette/RouletteBook.hpp"
 
 namespace orvanta::server::roulette {
+
+inline constexpr std::chrono::milliseconds kPlayersInterval{250};
 
 struct RouletteSettings {
   std::chrono::milliseconds placeBets{20000};
@@ -75,7 +80,8 @@ class RouletteTable {
   void leave(ConnectionId connection, Clock::time_point now);
   // One frame from a connection: a RouletteBetsData, answered with CallbackType 5.
   void receive(ConnectionId connection, std::string_view frame, Clock::time_point now);
-  // Runs every phase change due by `now`; returns when the next one is due.
+  // Runs every phase change due by `now`, and a pending player count; returns when the next
+  // phase change is due (call it again within kPlayersInterval for the player counts).
   Clock::time_point advance(Clock::time_point now);
 
   // For tests and the load figures.
@@ -99,6 +105,9 @@ class RouletteTable {
   void beginPhase(std::int32_t phase, Clock::time_point at);
   std::chrono::milliseconds lengthOf(std::int32_t phase) const;
   RouletteSendSocketData message(Clock::time_point now, std::int32_t callbackType) const;
+  RouletteSendSocketDataUsers userEntry(std::int64_t userId, const PlayerBets& bets) const;
+  // The round message to every connection, or to one.
+  void sendRound(Clock::time_point at, std::optional<ConnectionId> only);
   void answer(ConnectionId connection, const std::string& status, Clock::time_point now);
   void sendPlayers(Clock::time_point now);
   std::string placeBets(ConnectionId connection, std::string_view frame);
@@ -120,6 +129,8 @@ class RouletteTable {
   std::unordered_map<std::int64_t, int> playersSeated_;        // player -> connections
   std::map<std::int64_t, PlayerBets> bets_;                     // this round's
   std::vector<std::int64_t> betOrder_;
+  bool playersChanged_ = false;
+  Clock::time_point playersSent_;
 };
 
 }  // namespace orvanta::server::roulette

@@ -104,7 +104,11 @@ TEST(RouletteSocket, TwoPlayersPlayThreeRoundsAndAreBookedExactly) {
     // Paid when phase 3 begins, before anybody is told.
     EXPECT_EQ(restBalance(alice), aliceExpected);
     EXPECT_EQ(restBalance(bob), bobExpected);
-    const auto* aliceRow = findRouletteUser(winners->CurrentBetsUsers, alice.userId);
+    // Each player finds their own entry in CurrentBetsUsers.
+    auto aliceWinners = a.nextPhase(3);
+    ASSERT_TRUE(aliceWinners);
+    EXPECT_EQ(aliceWinners->RouletteId, roundId);
+    const auto* aliceRow = findRouletteUser(aliceWinners->CurrentBetsUsers, alice.userId);
     const auto* bobRow = findRouletteUser(winners->CurrentBetsUsers, bob.userId);
     ASSERT_TRUE(aliceRow && bobRow);
     EXPECT_EQ(aliceRow->BetAmount, 100);

@@ -21,10 +21,11 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
   table->join(2, bob, now);
   table->join(3, bob, now);  // a second socket of the same player
   // A newcomer gets the phase under way with the time left on the server's clock.
-  ASSERT_FALSE(sink.direct[1].empty());
-  EXPECT_EQ(sink.direct[1][0].RoundType, 1);
-  EXPECT_EQ(sink.direct[1][0].CallbackType, 0);
-  EXPECT_FLOAT_EQ(sink.direct[1][0].TimeInterval, 6.0f);
+  const auto first = sink.received(1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0].RoundType, 1);
+  EXPECT_EQ(first[0].CallbackType, 0);
+  EXPECT_FLOAT_EQ(first[0].TimeInterval, 6.0f);
   EXPECT_EQ(table->snapshot().activeUsers, 2);
 
   // The clock is late by 700 ms for every change: the phases still end on schedule.
@@ -37,7 +38,8 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
     const auto length = phase == 1 ? 10s : phase == 2 ? 5s : 3s;
     EXPECT_EQ(s.phaseEnds, t0 + at + length) << "drift at phase " << phase;
   }
-  const auto rounds = sink.rounds();
+  auto rounds = sink.rounds(2);
+  rounds.erase(rounds.begin());  // the newcomer's snapshot
   ASSERT_EQ(rounds.size(), 6u);
   for (std::size_t i = 0; i < rounds.size(); ++i) {
     EXPECT_EQ(rounds[i].RoundType, expected[i].first);
@@ -49,17 +51,17 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
   EXPECT_NE(rounds[2].RouletteId, rounds[0].RouletteId);
 
   // Catching up after a long stall plays no missed rounds back to back.
-  const auto before = sink.rounds().size();
+  const auto before = sink.rounds(1).size();
   stepTo(now + 10min);
-  EXPECT_LE(sink.rounds().size(), before + 1);
+  EXPECT_LE(sink.rounds(1).size(), before + 1);
   EXPECT_EQ(table->snapshot().phaseEnds - now, 5s);
 
   table->leave(3, now);
   EXPECT_EQ(table->snapshot().activeUsers, 2);
   table->leave(2, now);
   EXPECT_EQ(table->snapshot().activeUsers, 1);
-  EXPECT_EQ(sink.broadcasts.back().CallbackType, 1);  // players only
-  EXPECT_EQ(sink.broadcasts.back().ActiveUsers, 1);
+  EXPECT_EQ(sink.received(1).back().CallbackType, 1);  // players only
+  EXPECT_EQ(sink.received(1).back().ActiveUsers, 1);
 }
 
 TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
@@ -74,7 +76,7 @@ TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
   EXPECT_EQ(balance(bob), 900);
 
   stepTo(t0 + 10s);
-  const auto spin = sink.rounds().back();
+  const auto spin = sink.rounds(1).back();
   EXPECT_EQ(spin.RoundType, 2);
   EXPECT_EQ(spin.RouletteNumber, 17);
   EXPECT_EQ(spin.Seeds, (std::array<std::int32_t, 2>{1, 2}));
@@ -84,6 +86,10 @@ TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->BetAmount, 15);
   EXPECT_EQ(a->BetWin, 360);  // 35:1 with the stake back; the even bet lost
+  // Each player's message carries that player's own entry.
+  EXPECT_EQ(spin.CurrentBetsUsers.size(), 1u);
+  EXPECT_EQ(sink.rounds(2).back().CurrentBetsUsers.size(), 1u);
+  EXPECT_EQ(findRouletteUser(sink.rounds(2).back().CurrentBetsUsers, static_cast<std::int32_t>(bob))->BetAmount, 100);
   EXPECT_EQ(idsOf(spin.CurrentBetsUsersTop10Winners), (std::vector<std::int32_t>{static_cast<std::int32_t>(alice)}));
   EXPECT_EQ(idsOf(spin.CurrentBetsUsersTop10HighestBet),
             (std::vector<std::int32_t>{static_cast<std::int32_t>(bob), static_cast<std::int32_t>(alice)}));
@@ -92,10 +98,15 @@ TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
   EXPECT_EQ(balance(alice), 985 + 360);
   EXPECT_EQ(balance(bob), 900);
   EXPECT_EQ(store->round(spin.RouletteId).state, 1);
-  const auto winners = sink.rounds().back();
+  const auto winners = sink.rounds(2).back();
   EXPECT_EQ(winners.RoundType, 3);
   EXPECT_EQ(winners.WinHistory, (std::vector<std::int32_t>{17}));
   EXPECT_EQ(findRouletteUser(winners.CurrentBetsUsers, static_cast<std::int32_t>(bob))->BetWin, 0);
+  // Someone who did not bet gets no entry, but the same top maps.
+  table->join(3, newPlayer(10), now);
+  const auto watcher = sink.rounds(3).back();
+  EXPECT_TRUE(watcher.CurrentBetsUsers.empty());
+  EXPECT_EQ(watcher.CurrentBetsUsersTop10HighestBet.size(), 2u);
 }
 
 TEST_F(TableFixture, RefusedBetsNameTheReasonAndBookNothing) {
@@ -147,7 +158,7 @@ TEST_F(TableFixture, RefusedBetsNameTheReasonAndBookNothing) {
   EXPECT_EQ(bet(2, bob, {{"Red_-1", 10}}), "Bet refused: betting is closed for this round");
   EXPECT_EQ(balance(bob), 50);
   EXPECT_EQ(table->snapshot().phase, roundBefore.phase);
-  EXPECT_EQ(findRouletteUser(sink.rounds().back().CurrentBetsUsers, static_cast<std::int32_t>(bob)), nullptr);
+  EXPECT_EQ(findRouletteUser(sink.rounds(2).back().CurrentBetsUsers, static_cast<std::int32_t>(bob)), nullptr);
   // Every answer keeps the connection at the table.
   EXPECT_EQ(table->snapshot().activeUsers, 2);
 }
@@ -179,9 +190,9 @@ TEST_F(TableFixture, HistoryAndTopMapsAfterThreeRounds) {
                 "Bets placed: " + std::to_string((i + 1) * 10) + " coins");
     step(10s);
     step(5s);
-    const auto winners = sink.rounds().back();
+    const auto winners = sink.rounds(1).back();
     ASSERT_EQ(winners.RoundType, 3);
-    EXPECT_EQ(winners.CurrentBetsUsers.size(), 12u);
+    EXPECT_EQ(winners.CurrentBetsUsers.size(), 1u);
     ASSERT_EQ(winners.CurrentBetsUsersTop10HighestBet.size(), 10u);
     ASSERT_EQ(winners.CurrentBetsUsersTop10Winners.size(), 10u);
     for (int k = 0; k < 10; ++k) {  // ranked: the largest first
@@ -190,9 +201,9 @@ TEST_F(TableFixture, HistoryAndTopMapsAfterThreeRounds) {
     }
     step(3s);
   }
-  EXPECT_EQ(sink.rounds().back().RoundType, 1);
-  EXPECT_EQ(sink.rounds().back().WinHistory, (std::vector<std::int32_t>{2, 3}));  // the last two, oldest first
-  EXPECT_TRUE(sink.rounds().back().CurrentBetsUsers.empty());
+  EXPECT_EQ(sink.rounds(1).back().RoundType, 1);
+  EXPECT_EQ(sink.rounds(1).back().WinHistory, (std::vector<std::int32_t>{2, 3}));  // the last two, oldest first
+  EXPECT_TRUE(sink.rounds(1).back().CurrentBetsUsers.empty());
   for (int i = 0; i < 12; ++i) EXPECT_EQ(balance(ids[i]), 100000 + 3 * 35 * (i + 1) * 10);
 
   // The history outlives the table: a new one starts from the stored rounds.

@@ -38,22 +38,28 @@ class ScriptedNumbers final : public NumberSource {
 
 class RecordingSink final : public RouletteSink {
  public:
-  std::vector<RouletteSendSocketData> broadcasts;  // toAll
-  std::map<ConnectionId, std::vector<RouletteSendSocketData>> direct;
-  void toAll(const SharedText& text) override { broadcasts.push_back(decode(*text)); }
-  void toOne(ConnectionId c, const SharedText& text) override { direct[c].push_back(decode(*text)); }
-  // Round broadcasts only (not the player-count messages).
-  std::vector<RouletteSendSocketData> rounds() const {
+  static constexpr ConnectionId kEveryone = 0;
+  std::vector<std::pair<ConnectionId, RouletteSendSocketData>> log;  // in sending order
+  void toAll(const SharedText& text) override { log.emplace_back(kEveryone, decode(*text)); }
+  void toOne(ConnectionId c, const SharedText& text) override { log.emplace_back(c, decode(*text)); }
+  // Everything connection `c` received (connection ids start at 1).
+  std::vector<RouletteSendSocketData> received(ConnectionId c) const {
     std::vector<RouletteSendSocketData> out;
-    for (const auto& m : broadcasts)
+    for (const auto& [to, m] : log)
+      if (to == kEveryone || to == c) out.push_back(m);
+    return out;
+  }
+  // The round broadcasts connection `c` received (not the player counts or bet answers).
+  std::vector<RouletteSendSocketData> rounds(ConnectionId c) const {
+    std::vector<RouletteSendSocketData> out;
+    for (auto& m : received(c))
       if (m.CallbackType == kRouletteCallbackBroadcast) out.push_back(m);
     return out;
   }
   std::string lastStatus(ConnectionId c) const {
-    auto it = direct.find(c);
-    if (it == direct.end() || it->second.empty()) return {};
-    EXPECT_EQ(it->second.back().CallbackType, kRouletteCallbackPlaceBet);
-    return it->second.back().PlaceBetStatus;
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->first == c && it->second.CallbackType == kRouletteCallbackPlaceBet) return it->second.PlaceBetStatus;
+    return {};
   }
 
  private:

@@ -1,0 +1,21 @@
+// The roulette mode of orvanta-loadgen: many players at the table at once, each betting every
+// round, measuring how late each phase change reaches the last socket and whether the round
+// clock drifts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RouletteLoadOptions {
+  std::string host = "127.0.0.1";
+  int port = 8084;
+  int clients = 1000;
+  int rounds = 100;
+  std::int64_t bet = 10;
+  std::string devicePrefix = "roulette-load";
+  int serverPid = 0;  // when given, the server's CPU time and resident memory are reported
+  int threads = 2;
+};
+
+// Returns the process exit code (0 when every socket stayed up and every bet was placed).
+int runRouletteLoad(const RouletteLoadOptions& options);
