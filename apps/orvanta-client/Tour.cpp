@@ -98,6 +98,7 @@ struct Tour::SlotWatch {
   bool lastFreeSpin = false;
   std::int64_t seriesTotal = 0;
   std::string balance;  // the server's balance after the spin, when the reply was there
+  std::string buffs;    // what buffs in force did to the spin, when anything
 };
 
 Tour::Tour(rt::Engine& engine, Transcript& transcript, ShotHook shot, Config config)
@@ -149,6 +150,15 @@ void Tour::startPlay() {
           watch->lastFreeSpin = lastEnd;
           watch->seriesTotal = total;
           watch->balance = reply != nullptr ? reply->data.spin.userData.money : std::string();
+          watch->buffs.clear();
+          if (reply != nullptr) {
+            const auto& b = reply->data.spin.buffsData;
+            std::string& out = watch->buffs;
+            if (b.coins > 0) out += "buff coins " + std::to_string(b.coins);
+            if (b.multiplier > 1) out += std::string(out.empty() ? "" : ", ") + "experience x" + std::to_string(b.multiplier);
+            if (b.next_win_multiplier > 1)
+              out += std::string(out.empty() ? "" : ", ") + "win x" + std::to_string(b.next_win_multiplier);
+          }
         });
 #endif
     readySince_ = -1;
@@ -660,7 +670,9 @@ void Tour::play() {
   }
   const bool seriesRunning = watch_->freeSpinsLeft > 0;
   const bool more = spinsDone_ < config_.spins || (config_.finishSeries && seriesRunning);
-  const bool forBuff = !more && config_.catchBuff && !buffCaught && buffSpins_ < kBuffSpins;
+  // Until a buff is caught, and one spin more to see it work.
+  const bool forBuff = !more && config_.catchBuff && (!buffCaught || spinsAfterCatch_ < 1) && buffSpins_ < kBuffSpins;
+  if (forBuff && buffCaught) ++spinsAfterCatch_;
   if ((!more && !forBuff) || spinsDone_ >= kMaxSpins) {
     if (!more && config_.catchBuff && !buffCaught) say("no level buff caught within " + std::to_string(kBuffSpins) + " spins");
     shot_("spin");
@@ -717,6 +729,7 @@ void Tour::spinFinished() {
     line += ", free spins left " + std::to_string(s.freeSpinsLeft) + ", series total " + std::to_string(s.seriesTotal) +
             seriesState();
   say(line);
+  if (!s.buffs.empty()) say("spin " + std::to_string(spinsDone_) + ": buffs in force gave " + s.buffs);
   if (s.win > 0 && !winShot_) winShotDue_ = true;  // once the reels have settled
 }
 

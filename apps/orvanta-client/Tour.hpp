@@ -112,5 +112,6 @@ class Tour {
   double buffSeenAt_ = -1;
   int buffSpins_ = 0;
   int buffBetPresses_ = 0;
+  int spinsAfterCatch_ = 0;
   bool buffPhaseSaid_ = false;
 };
