@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
                    "tree's assets/)");
     app.add_option("--client-version", config.clientVersion, "Newest client version")
         ->capture_default_str();
+    app.add_option("--bonus-period", config.bonusPeriodSeconds, "Seconds from a daily bonus collection to the next")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{366} * 24 * 3600))
+        ->capture_default_str();
     app.add_option("--starting-balance", config.startingBalance, "Coins of a new account")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
