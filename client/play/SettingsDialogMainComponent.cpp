@@ -21,7 +21,11 @@ void enableAll() { GlobalCallbacks::SetInteractableComponent({ComponentType::Typ
 
 }  // namespace
 
-void SettingsDialogMainComponent::start() { SettingsPrefs::ensureAudioSettings(); }
+void SettingsDialogMainComponent::start() {
+  SettingsPrefs::ensureAudioSettings();
+  // The level-up switch is not refreshed when the dialog opens; it starts on the stored value.
+  showPicture(toggleButtonLevelUp, SettingsPrefs::isOn(UserPrefs::LevelUpSettings) ? toggleOnLevelUp : toggleOffLevelUp);
+}
 
 void SettingsDialogMainComponent::onDestroy() {
   enableAll();
@@ -74,6 +78,7 @@ void SettingsDialogMainComponent::onTabButtonClick(const std::string& type) {
 void SettingsDialogMainComponent::setSettingsTabValues() {
   if (rt::Text* t = userId.get()) t->setText(std::to_string(UserPrefs::UserId.get()));
   if (rt::Text* t = versionId.get()) t->setText(std::to_string(GlobalDataHandler::CurrentVersion));
+  if (rt::Text* t = LeaderboardPosition.get()) t->setText(UserPrefs::RankGlobal.get());
   if (rt::Text* t = totalCoins.get())
     t->setText(NumberFormat::n0Rank(textnum::toInt64(UserPrefs::Money.get()), UserPrefs::Rank.get()));
   showPicture(toggleButtonAudio, SettingsPrefs::isOn(UserPrefs::AudioSettings) ? toggleOn : toggleOff);

@@ -7,7 +7,8 @@
 // values and scales the dialog object to 1 in 0.4 s. Closing announces (Dialog_Settings,
 // Disabled), re-enables every world-space element and scales it to 0. Destruction does the same
 // as closing, so a scene change never leaves the screen blocked. "audio_settings" is created as 1
-// when the dialog starts and the key is absent.
+// when the dialog starts and the key is absent; the level-up switch shows the stored
+// "levelup_settings" from the start. LeaderboardPosition shows the stored global rank.
 #pragma once
 
 #include <string>

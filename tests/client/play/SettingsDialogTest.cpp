@@ -46,6 +46,7 @@ TEST_F(SettingsDialogMain, AFreshInstallGetsSoundOnAndTheDialogWritesBothSwitche
   UserPrefs::UserId.set(4711);
   UserPrefs::Money.set("1234567");
   UserPrefs::Rank.set("Gold");
+  UserPrefs::RankGlobal.set("Silver 12");
   loadScreens();
   EXPECT_EQ(UserPrefs::AudioSettings.get(), 1);  // created when the dialog started
   EXPECT_FALSE(UserPrefs::LevelUpSettings.exists());
@@ -66,6 +67,8 @@ TEST_F(SettingsDialogMain, AFreshInstallGetsSoundOnAndTheDialogWritesBothSwitche
   EXPECT_EQ(textOf("SettingsUserId"), "4711");
   EXPECT_EQ(textOf("SettingsVersionId"), "60");
   EXPECT_EQ(textOf("SettingsTotalCoins"), "1,234,567.Gold");
+  EXPECT_EQ(textOf("SettingsLeaderboardPosition"), "Silver 12");
+  EXPECT_EQ(pictureOf("ToggleLevelUp"), "ToggleOff");  // the stored value: absent reads 0
   EXPECT_EQ(pictureOf("ToggleAudio"), "ToggleOn");
   // The control opens the settings tab.
   EXPECT_TRUE(shown("SettingsValuesPanel"));
@@ -110,6 +113,16 @@ TEST_F(SettingsDialogMain, AFreshInstallGetsSoundOnAndTheDialogWritesBothSwitche
   frames(1);
   EXPECT_EQ(heard.canvas, (std::vector<std::pair<CanvasT, CanvasS>>{{CanvasT::Dialog_Settings, CanvasS::Disabled}}));
   EXPECT_EQ(UserPrefs::AudioSettings.get(), 0);
+}
+
+TEST_F(SettingsDialogMain, TheLevelUpSwitchStartsOnTheStoredValue) {
+  UserPrefs::LevelUpSettings.set(1);
+  UserPrefs::AudioSettings.set(0);
+  loadScreens();
+  EXPECT_EQ(pictureOf("ToggleLevelUp"), "ToggleOn");
+  EXPECT_EQ(UserPrefs::AudioSettings.get(), 0);  // an existing choice is never overwritten
+  dialog().settingsClick();
+  EXPECT_EQ(pictureOf("ToggleAudio"), "ToggleOff");
 }
 
 TEST(Tabs, SelectionSwapsObjectsAndPanelsAndPaintsTheTabs) {
