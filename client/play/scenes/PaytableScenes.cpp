@@ -128,13 +128,15 @@ void buildPaytableScreens(rt::GameObject& paytableLayer, rt::GameObject& listLay
   image(w, "PayTableSymbolImage", &vertical, {0, 10}, {110, 110}, rt::Sprite{});
   text(w, "PayTableSymbolType", &vertical, {0, -58}, {200, 22}, "", 16, kGold, true);
   rt::GameObject& values = w.createObject("PayTableSymbolValues", &entry);
-  values.setLocalPosition({60, 45, 0});
-  rt::GameObject& valueLine = text(w, "PayTableSymbolValue", &listTemplates, {0, 0}, {kWidth - 60, 28}, "", 22, kText, true);
+  values.setLocalPosition({40, 45, 0});
+  rt::GameObject& valueLine = text(w, "PayTableSymbolValue", &listTemplates, {0, 0}, {700, 28}, "", 22, kText, true);
   valueLine.getComponent<rt::Text>()->setBestFit(10);
+  valueLine.getComponent<rt::Text>()->setAlignment(rt::TextAlign::MiddleLeft);
+  // The game's note on its special symbols, between the title and the list.
   rt::GameObject& extraContent = w.createObject("PayTableExtraContent", l.panel);
-  extraContent.setLocalPosition({0, 270, 0});
-  rt::GameObject& extraText = text(w, "PayTableExtraContentText", &extraContent, {0, 0}, {kWidth - 200, 20}, "", 14, kDim);
-  extraContent.setActive(false);  // the extra text shows in the list, after the first wild
+  extraContent.setLocalPosition({0, 235, 0});
+  rt::GameObject& extraText = text(w, "PayTableExtraContentText", &extraContent, {0, 0}, {kWidth - 160, 40}, "", 17, kDim);
+  extraText.getComponent<rt::Text>()->setBestFit(10);
   list.payTableWrapper = l.wrapper;
   list.payTableContent = l.content;
   list.payTableSymbolPref = entry;

@@ -176,3 +176,47 @@ TEST_F(WinScreen, AFreshInstallHearsTheFirstSpinsReelsStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 3 x 3 title's INFO button opens the list screen at the bet the player chose; it is drawn
+// above the slot and closes again with its X.
+TEST_F(WinScreen, AClassicTitlesInfoButtonOpensTheListAtTheBet) {
+  ServerProcess server("paytable-list", slotit::freePort());
+  ASSERT_TRUE(server.start()) << server.logText();
+  ASSERT_TRUE(signIn(server));
+  ASSERT_TRUE(openSlot(4, 10));  // ZenithFlame
+  rt::World& w = engine.world();
+  for (int i = 0; i < 4; ++i) w.find("BetPlusButton")->getComponent<rt::Button>()->click();
+  runFrames(2);
+  const std::int64_t lineBet = UserPrefs::Bet.get() / 10;
+  ASSERT_GT(lineBet, 1);
+  w.find("PaytableButton")->getComponent<rt::Button>()->click();
+  runFrames(2);
+  rt::GameObject* content = w.find("PayTableListContent");
+  ASSERT_NE(content, nullptr);
+  const std::size_t symbols = builder()->casinoFunc->getSymbolNames().size();
+  std::size_t entries = 0;
+  for (rt::GameObject* c : content->children()) entries += c->name() == "PayTableSymbol" ? 1 : 0;
+  EXPECT_EQ(entries, symbols);
+  // Pays at the stored bet: the first symbol's 225 for three, the last one's 2 for two.
+  std::set<std::string> shown;  // the lines of every entry, drawn or scrolled out of the view
+  for (rt::GameObject* c : content->children())
+    if (rt::GameObject* values = c->findChild("PayTableSymbolValues"))
+      for (rt::GameObject* line : values->children()) shown.insert(line->getComponent<rt::Text>()->text());
+  EXPECT_NE(renderer.frame().findText("3 - " + NumberFormat::n0(20 * lineBet)), nullptr);  // the top entry: the last row
+  EXPECT_TRUE(shown.count("3 - " + NumberFormat::n0(225 * lineBet))) << lineBet;
+  EXPECT_TRUE(shown.count("2 - " + NumberFormat::n0(2 * lineBet))) << lineBet;
+#ifdef ORVANTA_SLOT_SHOT_DIR
+  auto painter = rt::sdl::SdlRenderer::offscreen();
+  ASSERT_NE(painter, nullptr);
+  painter->render(w);
+  std::string error;
+  EXPECT_TRUE(painter->savePng(std::string(ORVANTA_SLOT_SHOT_DIR) + "/paytable-list.png", &error)) << error;
+#endif
+  w.find("PayTableListExitButton")->getComponent<rt::Button>()->click();
+  runFrames(1);
+  EXPECT_EQ(w.find("PayTableListContent"), nullptr);  // closed
+}
+
+}  // namespace
