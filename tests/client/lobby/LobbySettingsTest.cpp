@@ -78,3 +78,29 @@ TEST(LobbySettings, OpensOnTheSettingsTabWritesTheSoundSwitchAndAnnouncesOpenClo
 }
 
 }  // namespace
+
+#include "hubs/BonusCallbacks.hpp"
+#include "lobby/UIDialogElementComponent.hpp"
+#include "net/records/Responses.hpp"
+
+namespace {
+
+TEST(UIDialogElement, CollectHandsTheServersReplyToTheBonusHub) {
+  testkit::ClientHarness client;
+  UserPrefs::UserId.set(77);
+  UserPrefs::BonusId.set(10);
+  auto& element = client.world().createObject("BonusElement").addComponent<UIDialogElementComponent>();
+  std::vector<std::string> heard;
+  auto c = BonusCallbacks::Bonus_OnCollectBonusResponse.connect(
+      [&](const CollectBonusResponse& r) { heard.push_back(r.status); });
+  client.http.reply("slots/collectbonus", 200, R"({"status":"200","data":{"type":1,"bonusData":[]}})");
+  element.onBonusExitClick();  // nothing to send
+  EXPECT_TRUE(client.http.sentTo("slots/collectbonus").empty());
+  element.onCollectClick();
+  ASSERT_TRUE(client.until([&] { return !heard.empty(); }, 60));
+  EXPECT_EQ(heard, std::vector<std::string>{"200"});
+  ASSERT_EQ(client.http.sentTo("slots/collectbonus").size(), 1u);
+  EXPECT_NE(client.http.sentTo("slots/collectbonus")[0].body.find("\"bonus_id\":10"), std::string::npos);
+}
+
+}  // namespace
