@@ -1,6 +1,7 @@
 // The world-space press helpers, the loading spinner and the letterbox camera sizing.
 #include <gtest/gtest.h>
 
+#include "play/IsClickedComponent.hpp"
 #include "play/PointerComponents.hpp"
 #include "rt/Engine.hpp"
 #include "rt/Input.hpp"
@@ -68,6 +69,19 @@ TEST(BackButtonMouse, APressOnItsObjectCalls) {
   engine.input().feedPointerDown(screenOf({300, 0}));
   engine.step();
   EXPECT_EQ(presses, 1);
+}
+
+TEST(IsClicked, EachClickFlipsAndHandsOnTheNewValue) {
+  rt::Engine engine;
+  auto& c = engine.world().createObject("Back").addComponent<IsClickedComponent>();
+  std::vector<bool> got;
+  for (int i = 0; i < 3; ++i) c.onClick([&](bool v) { got.push_back(v); });
+  EXPECT_EQ(got, (std::vector<bool>{true, false, true}));
+  c.onClick(nullptr);  // no callback: still flips
+  EXPECT_FALSE(c.isClicked);
+  c.isClicked = true;
+  engine.step();  // starting clears it
+  EXPECT_FALSE(c.isClicked);
 }
 
 TEST(LoadingCircle, TurnsTwoHundredDegreesASecond) {
