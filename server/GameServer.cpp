@@ -51,8 +51,15 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       booking_(store_, replay_, bounds_),
       signUps_(config_.signUpBurst, config_.signUpsPerMinute),
       buffs_(db_),
-      bonus_(db_, config_.bonusPeriodSeconds, config_.clock) {
+      bonus_(db_, config_.bonusPeriodSeconds, config_.clock),
+      returns_(config_.returnWatch) {
     booking_.addEffect([this](SpinBook& book, PlayerStore&) { buffs_.onSpin(book); });
+    db_.transaction([&] { returns_.load(db_); });
+    // Every booked spin counts towards the player's running return (ticket spins take no bet and
+    // are left out).
+    booking_.addEffect([this](SpinBook& book, PlayerStore&) {
+        if (book.booked > 0 || book.freeGame) returns_.add(book.account.id, book.title.id, book.booked, book.win);
+    });
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
 
