@@ -429,6 +429,8 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     // (and the reply of a spin that carries a request id, which is stored with it).
     bool forbidden = false;
     std::optional<std::string> text;
+    // The engine's replay runs before the writer lock is taken, on a guess of the series state.
+    const auto prepared = booking_.prepare(req);
     SpinResponse reply = db_.transaction([&]() -> SpinResponse {
         if (!ownsAccount(http.token, req.user_id)) {
             forbidden = true;
@@ -446,7 +448,7 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
                                   store_.slotState(req.user_id, req.slot_id));
             }
         }
-        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token);
+        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token, prepared);
         // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
         // booked spin's come from the buff effect); a win multiplier's part shows in the win.
         fillBonusDates(r.data.spin.userData, req.user_id);

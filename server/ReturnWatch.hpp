@@ -24,9 +24,11 @@ namespace orvanta::server {
 
 class Database;
 
+// Defaults: in 1,000 honest players of each of the three most volatile titles, checked after
+// every round from the 2,000th to the 10,000th, none reached z 7 (6 of the 3,000 reached 5).
 struct ReturnWatchSettings {
-    std::int64_t minRounds = 1000;
-    double zThreshold = 5.0;
+    std::int64_t minRounds = 2000;
+    double zThreshold = 7.0;
 };
 
 class ReturnWatch {

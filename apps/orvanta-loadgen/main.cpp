@@ -68,13 +68,19 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
             out.error = "slot " + std::to_string(o.slot) + " is not a slot title";
             return;
         }
+        // The reports are played before the clock starts, so the figures measure the server.
         ClientPlay client(*title, o.assets, static_cast<std::uint32_t>(index) + 1);
+        std::vector<std::pair<SpinRequest, bool>> reports;  // the report, whether a free game
+        reports.reserve(static_cast<std::size_t>(o.spins));
+        for (int i = 0; i < o.spins; ++i) {
+            const bool freeGame = client.freeGamesLeft() > 0;
+            reports.emplace_back(client.next(o.bet), freeGame);
+            reports.back().first.user_id = signedIn.data.user_id;
+        }
         out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
         while (!go) std::this_thread::yield();
         for (int i = 0; i < o.spins; ++i) {
-            const bool freeGame = client.freeGamesLeft() > 0;
-            SpinRequest spin = client.next(o.bet);
-            spin.user_id = signedIn.data.user_id;
+            const auto& [spin, freeGame] = reports[static_cast<std::size_t>(i)];
             const std::string body = toJson(spin);
             const auto start = Clock::now();
             auto r = http.post("/api/slots/spin", body, headers);
@@ -147,7 +153,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> go{false};
     for (int i = 0; i < o.clients; ++i)
         threads.emplace_back(runClient, std::cref(o), i, std::ref(go), std::ref(results[static_cast<std::size_t>(i)]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let every client sign in
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // let every client sign in and play
     const auto start = Clock::now();
     go = true;
     for (auto& t : threads) t.join();

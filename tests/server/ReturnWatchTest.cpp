@@ -50,37 +50,37 @@ TEST(ReturnWatch, TitlesFiguresAreThoseOfTheGamesPage) {
 }
 
 TEST(ReturnWatch, HonestPlayersOfEveryTitleAreNotFlagged) {
-    ReturnWatch watch({500, 5.0});
+    ReturnWatch watch;
     std::int64_t user = 1;
     for (const Title& t : allTitles()) {
         if (!t.isSlot()) continue;
         for (std::uint32_t seed = 1; seed <= 3; ++seed)
-            playHonestly(watch, user++, t, seed * 7 + static_cast<std::uint32_t>(t.id), 2000, 100);
+            playHonestly(watch, user++, t, seed * 7 + static_cast<std::uint32_t>(t.id), 2500, 100);
     }
     EXPECT_TRUE(watch.flagged().empty()) << watch.flagged().front().userId << " z " << watch.flagged().front().z;
 }
 
 // Measures the false-alarm rate stated in docs/SERVER.md: honest players of the most volatile
-// titles checked after every round from the 1,000th to the 5,000th. Takes minutes.
+// titles, checked after every round from the 2,000th to the 10,000th, at several thresholds.
+// Takes about a minute.
 TEST(ReturnWatch, DISABLED_FalseAlarmRate) {
+    const double thresholds[] = {5, 6, 7, 8};
     for (const std::int32_t slot : {6, 1, 20}) {
         const Title& t = *findTitle(slot);
         constexpr int kPlayers = 1000;
-        int flagged = 0;
-        double highest = -1e9;
+        int flagged[4] = {0, 0, 0, 0};
         for (int p = 0; p < kPlayers; ++p) {
-            ReturnWatch watch({1000, 5.0});
-            bool hit = false;
-            playHonestly(watch, 1, t, 1000u + static_cast<std::uint32_t>(p), 5000, 100, [&](std::int64_t r) {
-                if (r < 1000) return;
-                const auto s = watch.standing(1, slot);
-                highest = std::max(highest, s.z);
-                if (s.z >= 5.0) hit = true;
+            ReturnWatch watch;
+            double highest = -1e9;
+            playHonestly(watch, 1, t, 1000u + static_cast<std::uint32_t>(p), 10000, 100, [&](std::int64_t r) {
+                if (r >= 2000) highest = std::max(highest, watch.standing(1, slot).z);
             });
-            if (hit) ++flagged;
+            for (int k = 0; k < 4; ++k)
+                if (highest >= thresholds[k]) ++flagged[k];
         }
-        std::printf("%s: %d of %d honest players flagged within 5,000 rounds (highest z %.2f)\n",
-                    std::string(t.name).c_str(), flagged, kPlayers, highest);
+        std::printf("%s: of %d honest players over 10,000 rounds, flagged from round 2,000 on at z >= 5: %d, "
+                    "6: %d, 7: %d, 8: %d\n",
+                    std::string(t.name).c_str(), kPlayers, flagged[0], flagged[1], flagged[2], flagged[3]);
     }
 }
 
