@@ -26,9 +26,9 @@ struct Title {
     std::int32_t unlockLevel;
     std::string_view types;
     std::int32_t freeGamesPerTrigger;
-    // The title's measured player return (coins won per coin bet) and the standard deviation of
-    // one paid round's win in bets, as docs/GAMES.md states them (./dev games); the return watch
-    // compares players against them.
+    // The title's exact player return (coins won per coin bet, the base game and its free games)
+    // and the standard deviation of one paid round's win in bets, as docs/GAMES.md states them
+    // (./dev games); the return watch compares players against them.
     double playerReturn;
     double volatility;
 

@@ -41,7 +41,7 @@ TEST(ReturnWatch, TitlesFiguresAreThoseOfTheGamesPage) {
     for (const Title& t : allTitles()) {
         if (!t.isSlot()) continue;
         const std::regex row("\\| " + std::string(t.slotType) +
-                             R"( \|[^|]*\|[^|]*\| ([0-9.]+)% \([^|]*\|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \|)");
+                             R"( \|[^|]*\|[^|]*\| [0-9.]+% \([^|]*\| ([0-9.]+)% \|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \|)");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(all, m, row)) << t.name;
         EXPECT_NEAR(t.playerReturn, std::stod(m[1]) / 100, 1e-9) << t.name;
