@@ -51,8 +51,15 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       booking_(store_, replay_, bounds_),
       signUps_(config_.signUpBurst, config_.signUpsPerMinute),
       buffs_(db_),
-      bonus_(db_, config_.bonusPeriodSeconds, config_.clock) {
+      bonus_(db_, config_.bonusPeriodSeconds, config_.clock),
+      returns_(config_.returnWatch) {
     booking_.addEffect([this](SpinBook& book, PlayerStore&) { buffs_.onSpin(book); });
+    db_.transaction([&] { returns_.load(db_); });
+    // Every booked spin counts towards the player's running return (ticket spins take no bet and
+    // are left out).
+    booking_.addEffect([this](SpinBook& book, PlayerStore&) {
+        if (book.booked > 0 || book.freeGame) returns_.add(book.account.id, book.title.id, book.booked, book.win);
+    });
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }
 
@@ -422,6 +429,8 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     // (and the reply of a spin that carries a request id, which is stored with it).
     bool forbidden = false;
     std::optional<std::string> text;
+    // The engine's replay runs before the writer lock is taken, on a guess of the series state.
+    const auto prepared = booking_.prepare(req);
     SpinResponse reply = db_.transaction([&]() -> SpinResponse {
         if (!ownsAccount(http.token, req.user_id)) {
             forbidden = true;
@@ -439,7 +448,7 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
                                   store_.slotState(req.user_id, req.slot_id));
             }
         }
-        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token);
+        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token, prepared);
         // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
         // booked spin's come from the buff effect); a win multiplier's part shows in the win.
         fillBonusDates(r.data.spin.userData, req.user_id);

@@ -18,6 +18,7 @@
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
 #include "server/PlayerStore.hpp"
+#include "server/ReturnWatch.hpp"
 #include "server/Shop.hpp"
 #include "server/SignUpLimiter.hpp"
 #include "server/SpinBooking.hpp"
@@ -53,6 +54,8 @@ struct ServerConfig {
     double signUpsPerMinute = 6;
     std::int64_t bonusPeriodSeconds = 24 * 3600;
     Bonus::Clock clock;  // empty: the system clock (tests move time on)
+    // When a player's running return on a title is flagged (see ReturnWatch).
+    ReturnWatch::Settings returnWatch;
 };
 
 class GameServer {
@@ -72,6 +75,8 @@ public:
     PlayerStore& store() { return store_; }
     Inbox& inbox() { return inbox_; }
     Shop& shop() { return shop_; }
+    // Players whose return is far above their titles' (log and operator query).
+    const ReturnWatch& returnWatch() const { return returns_; }
     // The hook for effects booked with every spin (see SpinBooking).
     void addSpinEffect(SpinEffect effect) { booking_.addEffect(std::move(effect)); }
 
@@ -111,6 +116,7 @@ private:
     SignUpLimiter signUps_;
     Buffs buffs_;
     Bonus bonus_;
+    ReturnWatch returns_;
 };
 
 }  // namespace orvanta::server

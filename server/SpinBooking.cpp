@@ -122,7 +122,35 @@ SpinBooking::SpinBooking(PlayerStore& store, std::shared_ptr<const SpinReplay> r
                          const WinBounds& bounds)
     : store_(store), replay_(std::move(replay)), bounds_(bounds) {}
 
-SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const std::string& device) {
+namespace {
+
+std::uint64_t seriesKey(std::int64_t userId, std::int32_t slotId) {
+    return (static_cast<std::uint64_t>(userId) << 32) ^ static_cast<std::uint32_t>(slotId);
+}
+
+}  // namespace
+
+std::optional<SpinBooking::Prepared> SpinBooking::prepare(const SpinRequest& req) const {
+    if (req.ticket_id > 0 || !replay_->available(req.slot_id)) return std::nullopt;
+    Prepared p;
+    {
+        std::lock_guard lock(lastMutex_);
+        auto it = last_.find(seriesKey(req.user_id, req.slot_id));
+        if (it != last_.end() && it->second.owed > 0) {
+            p.bet = it->second.bet;
+            p.series.freeGamesOwed = it->second.owed;
+            if (replay_->hasExpandingSymbol(req.slot_id)) p.series.expandingSymbol = it->second.symbol;
+        } else {
+            p.bet = req.bet;
+        }
+    }
+    if (p.series.freeGamesOwed == 0 && !isListedBet(p.bet)) return std::nullopt;
+    p.played = replay_->replay(req.slot_id, p.bet, req.extras_data, p.series, req.free_spins_data);
+    return p;
+}
+
+SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const std::string& device,
+                               const std::optional<Prepared>& prepared) {
     const Title* title = findTitle(req.slot_id);
     const bool isSlot = title && title->isSlot();
     const SlotState state = isSlot ? store_.slotState(account.id, req.slot_id) : SlotState{};
@@ -165,7 +193,11 @@ SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const st
     series.freeGamesOwed = state.numberOfFreeSpinsLeft;
     if (freeGame && replay_->hasExpandingSymbol(title->id))
         series.expandingSymbol = parseSymbol(state.freeSpinsData);
-    const ReplayedSpin played = replay_->replay(title->id, bet, req.extras_data, series, req.free_spins_data);
+    const bool guessed = prepared && prepared->bet == bet &&
+                         prepared->series.freeGamesOwed == series.freeGamesOwed &&
+                         prepared->series.expandingSymbol == series.expandingSymbol;
+    const ReplayedSpin played =
+        guessed ? prepared->played : replay_->replay(title->id, bet, req.extras_data, series, req.free_spins_data);
     switch (played.verdict) {
         case ReplayedSpin::Verdict::Played: break;
         case ReplayedSpin::Verdict::BadWindow: return refuse("400", played.why);
@@ -240,6 +272,11 @@ SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const st
     store_.logSpin(SpinEntry{account.id, title->id, booked, played.win, book.credited, account.balance,
                              ticket ? ticket->ticketId : 0, freeGame});
 
+    {
+        std::lock_guard lock(lastMutex_);
+        last_[seriesKey(account.id, title->id)] = LastSeries{next.numberOfFreeSpinsLeft, next.bet,
+                                                             parseSymbol(next.freeSpinsData)};
+    }
     fillUser(r.data.spin.userData, account, device, o);
     fillFreeSpins(r.data.spin.freeSpins, next);
     return r;

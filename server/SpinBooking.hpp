@@ -23,6 +23,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -56,8 +59,19 @@ public:
 
     void addEffect(SpinEffect effect) { effects_.push_back(std::move(effect)); }
 
+    // A replay made before the transaction, with the series state last booked for the player and
+    // title (a guess: book() uses it only when the saved state agrees, else it replays again).
+    struct Prepared {
+        std::int64_t bet = 0;
+        SeriesState series;
+        ReplayedSpin played;
+    };
+    // Thread-safe; outside any transaction, so replays of many players overlap with the writer.
+    std::optional<Prepared> prepare(const SpinRequest& request) const;
+
     // Books (or refuses) the spin of `account`. Must run inside the request's transaction.
-    SpinResponse book(const SpinRequest& request, Account account, const std::string& deviceId);
+    SpinResponse book(const SpinRequest& request, Account account, const std::string& deviceId,
+                      const std::optional<Prepared>& prepared = std::nullopt);
 
     const SpinReplay& replay() const { return *replay_; }
 
@@ -66,6 +80,14 @@ private:
     std::shared_ptr<const SpinReplay> replay_;
     const WinBounds& bounds_;
     std::vector<SpinEffect> effects_;
+    // The series state each player and title was last booked with (the guess of prepare()).
+    struct LastSeries {
+        std::int32_t owed = 0;
+        std::int64_t bet = 0;
+        std::int64_t symbol = -1;
+    };
+    mutable std::mutex lastMutex_;
+    std::unordered_map<std::uint64_t, LastSeries> last_;
 };
 
 // The player's state without any change: the answer to a refused spin and to the level data.

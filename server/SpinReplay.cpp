@@ -79,17 +79,59 @@ bool parseWindow(std::string_view text, std::size_t reels, std::size_t rows, Vie
 
 }  // namespace
 
-struct SpinReplay::Title {
-    std::mutex mutex;
+// One engine of a title with its scripted draws.
+struct Game {
     std::unique_ptr<CasinoFunc> engine;
     ScriptedStops* stops = nullptr;  // owned by the engine
     ScriptedDraw* draw = nullptr;    // owned by the engine
     std::int64_t bet = -1;
+};
+
+struct SpinReplay::Title {
+    SlotFunc::CasinoSettings settings;
+    std::string assetsRoot;
     std::size_t reels = 0, rows = 0;
     bool expanding = false;
+    std::unique_ptr<Game> first;  // the engine set up at load: the definition the others share
+
+    // Engines not in use; replays on several threads each take one (a new one is set up when all
+    // are busy, so there are as many as replays ever ran at once).
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Game>> idle;
+
+    std::unique_ptr<Game> make() const {
+        auto g = std::make_unique<Game>();
+        g->engine = std::make_unique<CasinoFunc>(1);
+        CasinoFunc& e = *g->engine;
+        e.setLogSink([](const std::string&) {});
+        e.setAssetsRoot(assetsRoot);
+        e.SetupGame(settings, false);
+        auto stops = std::make_unique<ScriptedStops>();
+        auto draw = std::make_unique<ScriptedDraw>();
+        g->stops = stops.get();
+        g->draw = draw.get();
+        e.setPRNG(std::move(stops));
+        e.setShouldBeAWInRandom(std::move(draw));
+        return g;
+    }
+    std::unique_ptr<Game> take() {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                auto g = std::move(idle.back());
+                idle.pop_back();
+                return g;
+            }
+        }
+        return make();
+    }
+    void give(std::unique_ptr<Game> g) {
+        std::lock_guard lock(mutex);
+        idle.push_back(std::move(g));
+    }
 
     bool choosable(std::int64_t symbol) const {
-        const CasinoFunc& e = *engine;
+        const CasinoFunc& e = *first->engine;
         return symbol >= 0 && symbol < e.numberOfSymbols && !e.SCATTER_INDICES.count(symbol) &&
                !e.WILD_INDICES.count(symbol) && !e.WILD_SCATTER_INDICES.count(symbol);
     }
@@ -103,7 +145,7 @@ struct SpinReplay::Title {
         std::vector<std::int32_t> out;
         const auto length = static_cast<std::int32_t>(strip.size());
         if (length == 0) return out;
-        const CasinoFunc& e = *engine;
+        const CasinoFunc& e = *first->engine;
         auto replaceable = [&](std::int64_t symbol) {
             return e.WILD_INDICES.count(symbol) != 0 ||
                    std::find(before.begin(), before.end(), symbol) != before.end() ||
@@ -165,17 +207,10 @@ std::shared_ptr<SpinReplay> SpinReplay::load(const std::string& assetsRoot) {
             SlotFunc::CasinoSettings settings;
             orv::sim::applyTitle(settings, *info);
             auto t = std::make_unique<Title>();
-            t->engine = std::make_unique<CasinoFunc>(1);
-            CasinoFunc& e = *t->engine;
-            e.setLogSink([](const std::string&) {});
-            e.setAssetsRoot(assetsRoot);
-            e.SetupGame(settings, false);
-            auto stops = std::make_unique<ScriptedStops>();
-            auto draw = std::make_unique<ScriptedDraw>();
-            t->stops = stops.get();
-            t->draw = draw.get();
-            e.setPRNG(std::move(stops));
-            e.setShouldBeAWInRandom(std::move(draw));
+            t->settings = settings;
+            t->assetsRoot = assetsRoot;
+            t->first = t->make();
+            const CasinoFunc& e = *t->first->engine;
             t->reels = static_cast<std::size_t>(e.numberOfReels);
             t->rows = static_cast<std::size_t>(e.numberOfRows);
             t->expanding = e.jadeCodex || e.mageLedger;
@@ -217,12 +252,17 @@ ReplayedSpin SpinReplay::replay(std::int32_t slotId, std::int64_t bet, std::stri
         return out;
     }
 
-    std::lock_guard lock(t.mutex);
-    CasinoFunc& e = *t.engine;
+    struct Lease {
+        Title& title;
+        std::unique_ptr<Game> game;
+        ~Lease() { title.give(std::move(game)); }
+    } lease{t, t.take()};
+    Game& g = *lease.game;
+    CasinoFunc& e = *g.engine;
     const bool freeGame = series.freeGamesOwed > 0;
-    if (t.bet != bet) {
+    if (g.bet != bet) {
         e.setBetInCoins(bet);
-        t.bet = bet;
+        g.bet = bet;
     }
     if (t.expanding) {
         if (freeGame && t.choosable(series.expandingSymbol))
@@ -275,10 +315,10 @@ ReplayedSpin SpinReplay::replay(std::int32_t slotId, std::int64_t bet, std::stri
             // A plain strip window needs no shaping draw; a shaped one cannot come without one.
             if (draw == 99 && shapedShape) continue;
             if (draw != 99 && !shapedShape) break;
-            t.stops->stops.clear();
-            for (std::size_t r = 0; r < t.reels; ++r) t.stops->stops.push_back(options[r][pick[r]]);
-            t.stops->next = 0;
-            t.draw->draw = draw;
+            g.stops->stops.clear();
+            for (std::size_t r = 0; r < t.reels; ++r) g.stops->stops.push_back(options[r][pick[r]]);
+            g.stops->next = 0;
+            g.draw->draw = draw;
             e.setNumberOfFreeGamesLeft(series.freeGamesOwed);
             e.setTotalFreeSpinsMoneyWon(0);
             e.spinButtonClick(false);

@@ -1,8 +1,8 @@
 // Titles: the games the server offers in the lobby, by the slot ids the client knows. Each slot
 // title names the engine title it runs (its row in sim/Titles.hpp, the table the client's
 // controllers and the simulator read too), its lines as shown on the tile ("omnipath" for all-ways
-// titles), its unlock level, its type label, and the free games one trigger awards (0 for titles
-// without free games).
+// titles), its unlock level, its type label, the free games one trigger awards (0 for titles
+// without free games), and its measured return and volatility.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,11 @@ struct Title {
     std::int32_t unlockLevel;
     std::string_view types;
     std::int32_t freeGamesPerTrigger;
+    // The title's exact player return (coins won per coin bet, the base game and its free games)
+    // and the standard deviation of one paid round's win in bets, as docs/GAMES.md states them
+    // (./dev games); the return watch compares players against them.
+    double playerReturn;
+    double volatility;
 
     bool isSlot() const { return !slotType.empty(); }
     // The engine title's row; nullptr for the roulette tile.

@@ -82,7 +82,7 @@ WinBounds WinBounds::load(const std::string& assetsRoot) {
                          factor);
         } catch (const std::exception& e) {
             bounds.missing_[title.id] = e.what();
-            spdlog::warn("title {} (slot {}) has no win bound, its spins are refused: {}",
+            spdlog::warn("title {} (slot {}) has no win bound: {}",
                          title.name, title.id, e.what());
         }
     }

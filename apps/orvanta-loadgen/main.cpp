@@ -44,6 +44,7 @@ struct ClientResult {
     int refused = 0;
     bool balanceOk = true;
     std::string error;
+    double bet = 0, won = 0, credited = 0;  // coins bet on paid spins, won, granted in money_to_add
 };
 
 void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult& out) {
@@ -68,13 +69,19 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
             out.error = "slot " + std::to_string(o.slot) + " is not a slot title";
             return;
         }
+        // The reports are played before the clock starts, so the figures measure the server.
         ClientPlay client(*title, o.assets, static_cast<std::uint32_t>(index) + 1);
+        std::vector<std::pair<SpinRequest, bool>> reports;  // the report, whether a free game
+        reports.reserve(static_cast<std::size_t>(o.spins));
+        for (int i = 0; i < o.spins; ++i) {
+            const bool freeGame = client.freeGamesLeft() > 0;
+            reports.emplace_back(client.next(o.bet), freeGame);
+            reports.back().first.user_id = signedIn.data.user_id;
+        }
         out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
         while (!go) std::this_thread::yield();
         for (int i = 0; i < o.spins; ++i) {
-            const bool freeGame = client.freeGamesLeft() > 0;
-            SpinRequest spin = client.next(o.bet);
-            spin.user_id = signedIn.data.user_id;
+            const auto& [spin, freeGame] = reports[static_cast<std::size_t>(i)];
             const std::string body = toJson(spin);
             const auto start = Clock::now();
             auto r = http.post("/api/slots/spin", body, headers);
@@ -93,6 +100,9 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
             }
             ++out.booked;
             balance += spin.win - (freeGame ? 0 : spin.bet);
+            out.bet += freeGame ? 0.0 : static_cast<double>(spin.bet);
+            out.won += static_cast<double>(spin.win);
+            for (const auto& add : s.data.spin.userData.money_to_add) out.credited += static_cast<double>(add.coins);
             if (std::stoll(s.data.spin.userData.money) != balance) out.balanceOk = false;
             for (const auto& add : s.data.spin.userData.money_to_add) balance += add.coins;
             if (balance < o.bet) break;
@@ -147,7 +157,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> go{false};
     for (int i = 0; i < o.clients; ++i)
         threads.emplace_back(runClient, std::cref(o), i, std::ref(go), std::ref(results[static_cast<std::size_t>(i)]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let every client sign in
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // let every client sign in and play
     const auto start = Clock::now();
     go = true;
     for (auto& t : threads) t.join();
@@ -155,7 +165,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> all;
     int booked = 0, refused = 0, failed = 0, drifted = 0;
+    double bet = 0, won = 0, credited = 0;
     for (auto& r : results) {
+        bet += r.bet;
+        won += r.won;
+        credited += r.credited;
         all.insert(all.end(), r.latenciesMs.begin(), r.latenciesMs.end());
         booked += r.booked;
         refused += r.refused;
@@ -171,6 +185,9 @@ int main(int argc, char** argv) {
     const double p50 = percentile(all, 0.50), p90 = percentile(all, 0.90), p99 = percentile(all, 0.99),
                  pmax = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
     std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", p50, p90, p99, pmax);
+    if (bet > 0)
+        std::printf("return per coin bet: wins %.4f + level rewards %.4f = %.4f\n", won / bet, credited / bet,
+                    (won + credited) / bet);
     std::printf("balances: %s\n", drifted == 0 ? "every reply matched bets, wins and rewards"
                                               : "MISMATCH in some clients");
     return (failed == 0 && drifted == 0) ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "server/GameServer.hpp"
 #include "server/HttpServer.hpp"
 #include "server/Inbox.hpp"
+#include "server/ReturnWatch.hpp"
 #include "server/Signals.hpp"
 #include "server/roulette/RouletteService.hpp"
 
@@ -14,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -106,6 +108,17 @@ int main(int argc, char** argv) {
     message->add_option("--coins", messageCoins, "Coins of a gift (0: a notice)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--flag-min-rounds", config.returnWatch.minRounds,
+                   "Paid rounds of a player on a title before its return can be flagged")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--flag-z", config.returnWatch.zThreshold,
+                   "Standard deviations above the title's return at which a player is flagged")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    bool listFlagged = false;
+    app.add_flag("--flagged", listFlagged,
+                 "Print the players whose return is flagged (from the database's spins) and exit");
     CLI11_PARSE(app, argc, argv);
     http.acceptBackoffMax = std::chrono::milliseconds(backoffMs);
     table.placeBets = std::chrono::milliseconds(placeBetsMs);
@@ -132,6 +145,22 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(std::filesystem::path(config.assetsRoot) / "GameSettings"))
         spdlog::warn("no GameSettings/ in assets folder '{}': no title can be played (use --assets)",
                      config.assetsRoot);
+
+    if (listFlagged) {
+        try {
+            Database db(config.databasePath, config.sync);
+            ReturnWatch watch(config.returnWatch);
+            db.transaction([&] { watch.load(db); });
+            std::printf("user_id slot_id paid_rounds coins_bet coins_won return expected z\n");
+            for (const auto& s : watch.flagged())
+                std::printf("%lld %d %lld %.0f %.0f %.4f %.4f %.1f\n", static_cast<long long>(s.userId), s.slotId,
+                            static_cast<long long>(s.rounds), s.bet, s.won, s.playerReturn(), s.expected, s.z);
+            return 0;
+        } catch (const DatabaseError& e) {
+            spdlog::error("{}", e.what());
+            return 2;
+        }
+    }
 
     std::unique_ptr<GameServer> game;
     std::unique_ptr<HttpServer> listener;
