@@ -138,6 +138,9 @@ HttpResponse GameServer::signIn(const HttpRequest& http) {
         auto create = [&]() -> bool {
             if (!signUps_.take(http.remoteAddress)) return tooManySignUps = true, false;
             userId = store_.createAccount(config_.startingBalance);
+            if (config_.welcomeGift > 0)
+                inbox_.send(*userId, "Welcome to Orvanta Casino Slots! A gift to start you off.", Inbox::kGift,
+                            config_.welcomeGift);
             return true;
         };
         if (!req.fb_id.empty()) {

@@ -45,6 +45,8 @@ struct ServerConfig {
     std::shared_ptr<const SpinReplay> replay;
     // Least time between two shop rewards of one player (the client's video is 5 s long).
     std::int32_t rewardSpacingSeconds = 5;
+    // Coins of the gift a new account finds in its inbox (0: none).
+    std::int64_t welcomeGift = 0;
     // Key of the social network's access tokens (a sign-in with an fb_id must carry a token of
     // that id signed with it, header "Social-Token").
     std::string socialKey = orvanta::build::kSocialTokenKey;

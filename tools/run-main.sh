@@ -43,7 +43,7 @@ else
     *) say "nothing answers on $HOST:$PORT and it is not this machine"; exit 1 ;;
   esac
   LOG="$ROOT/data/server.log"
-  "$SERVER" --bind 127.0.0.1 --port "$PORT" --db "$ROOT/data/orvanta.db" --assets "$ROOT/assets" >"$LOG" 2>&1 &
+  "$SERVER" --bind 127.0.0.1 --port "$PORT" --db "$ROOT/data/orvanta.db" --assets "$ROOT/assets" --welcome-gift 5000 >"$LOG" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 1 200); do
     if grep -q "listening on" "$LOG" 2>/dev/null; then break; fi
@@ -78,11 +78,12 @@ if display_reachable; then
   "$CLIENT" --data "$ROOT/data/client" "$@" || status=$?
 else
   say "no display: running the scripted tour offscreen, screenshots in out/"
-  # Without arguments the tour takes the daily bonus, buys a free-spin series with the buy control,
+  # Without arguments the tour takes the daily bonus, collects the welcome gift of the inbox,
+  # watches a shop video and plays the ticket it grants, buys a free-spin series with the buy control,
   # plays it out, spins on until a level buff is caught, then plays a round at the roulette table
   # (a round takes the server's time: up to a minute).
   TOUR=("$@")
-  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--buy-free-spins --finish-series --catch-buff --roulette)
+  [ "${#TOUR[@]}" -gt 0 ] || TOUR=(--rewards --buy-free-spins --finish-series --catch-buff --roulette)
   SDL_AUDIODRIVER=dummy "$CLIENT" --data "$ROOT/data/client" --headless --tour --shots "$ROOT/out" "${TOUR[@]}" || status=$?
 fi
 say "client ended with exit code $status"

@@ -208,7 +208,7 @@ int runClient(const ClientOptions& options) {
                                   Tour::Config{options.slotId,
                                                options.spins >= 0 ? options.spins : options.slotId > 0 ? 20 : 1,
                                                options.buyFreeSpins, options.betSteps, options.finishSeries,
-                                               options.stayInSlot, options.catchBuff, options.roulette});
+                                               options.stayInSlot, options.catchBuff, options.roulette, options.rewards});
 
   if (engine.scenes().loadSceneNow(flow::kSplashScene) == nullptr) {
     transcript.line("the splash scene is missing");

@@ -21,6 +21,7 @@ struct ClientOptions {
   bool stayInSlot = false;
   std::int64_t reportFrames = 0;  // > 0: a transcript line "frame N" every this many frames
   bool catchBuff = false;
+  bool rewards = false;  // the scripted run collects an inbox gift, watches a shop video, plays its ticket
   bool roulette = false;  // the scripted run ends with a round at the roulette table
 };
 

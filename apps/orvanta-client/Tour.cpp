@@ -6,6 +6,9 @@
 #include <string>
 
 #include "Transcript.hpp"
+#ifdef ORVANTA_WITH_SHOP
+#include "RewardsTour.hpp"
+#endif
 #include "flow/LoginHelper.hpp"
 #include "flow/ProgressSceneLoaderComponent.hpp"
 #include "flow/scenes/FlowScenes.hpp"
@@ -63,9 +66,9 @@ std::string seconds(double s) {
 
 const char* stageName(int stage) {
   // In the order of Tour::Stage.
-  static const char* names[] = {"the splash",         "the login screen", "the lobby",    "the daily bonus",
-                                "the slot tile",      "the slot screen",  "the slot's dialogs", "the spins",
-                                "the way back",       "the roulette table"};
+  static const char* names[] = {"the splash",      "the login screen",   "the lobby",   "the daily bonus",
+                                "the inbox and the shop", "the slot tile", "the slot screen", "the slot's dialogs",
+                                "the ticket",      "the spins",          "the way back", "the roulette table"};
   return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "the tour";
 }
 
@@ -136,6 +139,15 @@ bool Tour::lobbyReady() const {
 
 void Tour::startPlay() {
   rt::World& w = engine_.world();
+#ifdef ORVANTA_WITH_SHOP
+  if (config_.rewards && !ticketDone_ && w.find("BuyFreeSpinsButton") != nullptr) {
+    ticketDone_ = true;
+    rewards_ = std::make_shared<RewardsTour>(
+        engine_, [this](const std::string& text) { say(text); }, shot_, RewardsTour::Part::Ticket);
+    enter(Stage::Ticket, 90);
+    return;
+  }
+#endif
   if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
     watch_ = std::make_unique<SlotWatch>();
 #ifdef ORVANTA_WITH_PLAY
@@ -279,6 +291,15 @@ void Tour::leaveSlot() {
 
 void Tour::afterBonus() {
   rt::World& w = engine_.world();
+#ifdef ORVANTA_WITH_SHOP
+  if (config_.rewards && !rewardsLobbyDone_) {
+    rewardsLobbyDone_ = true;
+    rewards_ = std::make_shared<RewardsTour>(
+        engine_, [this](const std::string& text) { say(text); }, shot_, RewardsTour::Part::Lobby);
+    enter(Stage::Rewards, 90);
+    return;
+  }
+#endif
   if (!w.scenes().hasScene(SlotsPanelSingleComponent::kSlotScene)) {
     say("the slot screen is not part of this build");
     finishInLobby();
@@ -524,6 +545,14 @@ bool Tour::update() {
       }
       break;
 
+    case Stage::Rewards:
+      if (!runRewards() && stage_ == Stage::Rewards) afterBonus();
+      break;
+
+    case Stage::Ticket:
+      if (!runRewards() && stage_ == Stage::Ticket) startPlay();
+      break;
+
     case Stage::Roulette:
 #ifdef ORVANTA_WITH_ROULETTE
       if (roulette_ && !roulette_->update()) {
@@ -558,6 +587,15 @@ bool Tour::finishInLobby() {
 #endif
   say("the tour ends in the lobby");
   stage_ = Stage::Done;
+  return false;
+}
+
+bool Tour::runRewards() {
+#ifdef ORVANTA_WITH_SHOP
+  if (rewards_ && rewards_->update()) return true;
+  if (rewards_ && !rewards_->succeeded()) fail(rewards_->failure());
+  rewards_.reset();
+#endif
   return false;
 }
 

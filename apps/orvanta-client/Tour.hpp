@@ -20,6 +20,7 @@ class Engine;
 }
 class Transcript;
 class RouletteTour;
+class RewardsTour;
 
 class Tour {
  public:
@@ -32,6 +33,7 @@ class Tour {
     bool stayInSlot = false;    // end in the slot screen instead of going back to the lobby
     bool catchBuff = false;     // after the spins, spin on (bet raised to 100) until a level buff is caught
     bool roulette = false;      // back in the lobby, play a round at the roulette table
+    bool rewards = false;       // before the slot: inbox gift, shop video; in the slot: the ticket's spin
     std::int32_t rouletteNumber = 17;  // the straight bet there (with a bet on red)
   };
   using ShotHook = std::function<void(const std::string& moment)>;
@@ -46,7 +48,7 @@ class Tour {
   bool pacedByServer() const;
 
  private:
-  enum class Stage { Splash, Login, Lobby, Bonus, EnterSlot, InSlot, Dialogs, Play, Back, Roulette, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, Bonus, Rewards, EnterSlot, InSlot, Dialogs, Ticket, Play, Back, Roulette, Done, Failed };
   struct SlotWatch;  // what the slot screen reports while the tour plays
 
   void enter(Stage stage, double limitSeconds);
@@ -83,6 +85,10 @@ class Tour {
   double wallStart_ = 0;
 
   std::shared_ptr<RouletteTour> roulette_;  // shared: its deleter comes with it (built only with the table)
+  std::shared_ptr<RewardsTour> rewards_;    // likewise, built only with the shop
+  bool rewardsLobbyDone_ = false, ticketDone_ = false;
+  // Runs the rewards part in `stage`; true while it goes on (false: finished, or failed the tour).
+  bool runRewards();
 
   // Play.
   std::unique_ptr<SlotWatch> watch_;

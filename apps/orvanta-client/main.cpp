@@ -14,6 +14,7 @@
 //   --report-frames N  a transcript line "frame <count>" every N frames, the clock a test that
 //                    drives the window waits on (the transcript always names each scene loaded)
 //   --catch-buff     after the spins, spin on at a bet of 100 until a level buff is caught
+//   --rewards        before the slot, an inbox gift and a shop video; in the slot, the ticket's spin
 //   --roulette       back in the lobby, the scripted run plays a round at the roulette table
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1LL, 1000000LL));
   app.add_flag("--catch-buff", options.catchBuff,
                "after the spins, spin on at a bet of 100 until a level buff is caught (at most 20 spins)");
+  app.add_flag("--rewards", options.rewards,
+               "before the slot, collect an inbox gift and watch a shop video; in the slot, play the ticket");
   app.add_flag("--roulette", options.roulette, "after the slot, play a round at the roulette table");
   CLI11_PARSE(app, argc, argv);
   return runClient(options);

@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     app.add_option("--starting-balance", config.startingBalance, "Coins of a new account")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--welcome-gift", config.welcomeGift, "Coins of the gift in a new account's inbox (0: none)")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000}))
+        ->capture_default_str();
     app.add_option("--reward-spacing", config.rewardSpacingSeconds,
                    "Least seconds between two shop rewards of one player (the video's length)")
         ->check(CLI::Range(0, 3600))

@@ -4,15 +4,9 @@
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
 #include "rt/World.hpp"
-#include "rt/ui/Button.hpp"
 #include "state/UserPrefs.hpp"
 
 void MessageDialogItemCollectComponent::onCloned(const rt::CloneMap& map) { item = map.map(item); }
-
-void MessageDialogItemCollectComponent::onPointerClick(const rt::PointerEvent&) {
-  if (auto* button = getComponent<rt::Button>(); button != nullptr && !button->isInteractable()) return;
-  onCollectClick();
-}
 
 void MessageDialogItemCollectComponent::onCollectClick() {
   if (message_id == kNoMessage) return;

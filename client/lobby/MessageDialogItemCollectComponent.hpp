@@ -1,4 +1,5 @@
-// MessageDialogItemCollectComponent: the collect button of a message row. A tap sends
+// MessageDialogItemCollectComponent: the collect button of a message row (the dialog wires the
+// button of each copied row to it). A tap sends
 // "slots/collectmessage" for `message_id` and clears it at once (-1), so a second tap sends
 // nothing. The reply lowers the stored message count (never below 0), redraws the lobby badge,
 // credits a gift's coins to the displayed balance and hides the row. A failed collect goes to
@@ -11,12 +12,10 @@
 #include "flow/LifeGuard.hpp"
 #include "rt/Component.hpp"
 #include "rt/ObjectId.hpp"
-#include "rt/ui/PointerHandler.hpp"
 
 struct MessagesCollectResponse;
 
-class MessageDialogItemCollectComponent : public rt::Cloneable<MessageDialogItemCollectComponent>,
-                                          public rt::PointerHandler {
+class MessageDialogItemCollectComponent : public rt::Cloneable<MessageDialogItemCollectComponent> {
  public:
   static constexpr std::int32_t kNoMessage = -1;
   static constexpr std::int32_t kCoinsCredited = 2;
@@ -27,8 +26,6 @@ class MessageDialogItemCollectComponent : public rt::Cloneable<MessageDialogItem
   void onCollectClick();
   void onMessageCollected(const MessagesCollectResponse& response);
 
-  // A tap goes through only while the button beside it takes input (its dialog is open).
-  void onPointerClick(const rt::PointerEvent&) override;
   void onCloned(const rt::CloneMap& map) override;
 
  protected:

@@ -1,6 +1,8 @@
 #include "lobby/MessagesDialogComponent.hpp"
 
 #include "hubs/GlobalCallbacks.hpp"
+#include "flow/SceneKit.hpp"
+#include "lobby/MessageDialogItemCollectComponent.hpp"
 #include "lobby/MessageDialogItemComponent.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
@@ -20,7 +22,11 @@ void MessagesDialogComponent::getAvailableMessagesResponse(const MessagesAvailab
     rt::GameObject* row = rows_.add(world(), messageTemplate, contentInner,
                                     {0.0f, -(kFirstRowOffset + kRowSpacing * float(k)), 0.0f}, "messages dialog");
     if (row == nullptr) return;
-    if (auto* item = row->getComponent<MessageDialogItemComponent>()) item->setData(messages[k]);
+    auto* item = row->getComponent<MessageDialogItemComponent>();
+    if (item == nullptr) continue;
+    item->setData(messages[k]);
+    const rt::ObjectId collect = item->messageDialogItemCollectComponent;
+    scenekit::callOnClick(world(), collect, collect, &MessageDialogItemCollectComponent::onCollectClick);
   }
 }
 

@@ -49,10 +49,12 @@ rt::GameObject& offerTemplate(rt::World& w, rt::GameObject& panel) {
   item.TimesWatchedForTodayValue = label(w, "TimesWatchedForTodayValue", &row, {-70, -34}, {70, 24}, "", 18.0f).id();
   item.TimesWatchedForTodayUnlimited =
       label(w, "TimesWatchedForTodayUnlimited", &row, {-200, -56}, {180, 20}, "no limit", 14.0f, kGold).id();
-  item.RequiredTicketsType = image(w, "RequiredTicketsType", &row, {40, -30}, {56, 56}, rt::Sprite{}, false).id();
-  item.RequiredTicketsProgress = bar(w, "RequiredTicketsProgress", &row, {140, -20}, {120, 14}).id();
-  item.RequiredTicketsValue = label(w, "RequiredTicketsValue", &row, {140, -44}, {140, 22}, "", 15.0f).id();
-  item.RequiredTicketsDaysValue = label(w, "RequiredTicketsDaysValue", &row, {140, 4}, {140, 22}, "", 15.0f).id();
+  // The requirement's bar and texts stand on its picture, so an offer without one shows none of them.
+  rt::GameObject& required = image(w, "RequiredTicketsType", &row, {40, -30}, {56, 56}, rt::Sprite{}, false);
+  item.RequiredTicketsType = required.id();
+  item.RequiredTicketsProgress = bar(w, "RequiredTicketsProgress", &required, {100, 10}, {120, 14}).id();
+  item.RequiredTicketsValue = label(w, "RequiredTicketsValue", &required, {100, -14}, {140, 22}, "", 15.0f).id();
+  item.RequiredTicketsDaysValue = label(w, "RequiredTicketsDaysValue", &required, {100, 34}, {140, 22}, "", 15.0f).id();
   rt::GameObject& watch = button(w, "WatchButton", &row, {320, -10}, {190, 60}, ShopDialogItemComponent::kNoAds,
                                  kGold, 20.0f);
   item.collect = watch.id();

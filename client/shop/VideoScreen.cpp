@@ -63,10 +63,10 @@ void VideoScreen::play(WatchedCallback done) {
     return;
   }
   rt::GameObject& root = world_.createObject("RewardedVideoScreen");
-  root.addComponent<rt::Canvas>("Default", 1000);
+  root.addComponent<rt::Canvas>("UI", 1000);  // over every screen and dialog
   image(world_, "RewardedVideoBackground", &root, {0, 0}, {1280, 720},
         rt::Sprite::rect("RewardedVideoBackground", rt::Color::rgba8(8, 8, 14, 245)));
-  label(world_, "RewardedVideoTitle", &root, {0, 120}, {900, 60}, "Thanks for watching!", 40.0f, kGold, true);
+  label(world_, "RewardedVideoTitle", &root, {0, 120}, {900, 60}, "Rewarded video", 40.0f, kGold, true);
   rt::GameObject& countdown = label(world_, "RewardedVideoCountdown", &root, {0, 20}, {900, 50}, "", 30.0f);
   image(world_, "RewardedVideoTrack", &root, {0, -60}, {600, 16}, rt::Sprite::rect("VideoTrack", kPanel), false);
   rt::GameObject& bar = image(world_, "RewardedVideoBar", &root, {0, -60}, {600, 16},

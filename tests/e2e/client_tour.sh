@@ -14,13 +14,13 @@ fail() { echo "FAIL: $*"; echo "--- client transcript"; cat "$WORK/tour.txt" 2>/
 
 # shellcheck source=server.sh
 . "$(dirname "${BASH_SOURCE[0]}")/server.sh"
-start_server
+start_server --welcome-gift 5000
 
 run_tour() {
   ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_AUDIODRIVER=dummy \
-    "$CLIENT" --headless --tour --data "$WORK/client" --shots "$WORK/shots" >"$WORK/tour.txt" 2>&1
+    "$CLIENT" --headless --tour --data "$WORK/client" --shots "$WORK/shots" "$@" >"$WORK/tour.txt" 2>&1
 }
-run_tour || fail "the tour exited with code $?"
+run_tour --rewards || fail "the tour exited with code $?"
 expect() { grep -q -- "$1" "$WORK/tour.txt" || fail "the transcript lacks: $1"; }
 expect "tour: signing in as a guest"
 expect "tour: in the lobby: 19 tiles, balance 100000 coins, level 1"
@@ -30,7 +30,12 @@ expect "tour: settings dialog opened"
 expect "tour: settings dialog closed"
 expect "tour: paytable opened"
 expect "tour: paytable closed"
-for moment in settings paytable; do
+# Before the slot the welcome gift is collected and a shop video watched; in the slot the ticket
+# it granted pays a spin.
+expect 'tour: inbox gift collected: "Welcome to Orvanta Casino Slots! A gift to start you off." of 5,000'
+expect "tour: video watched to the end: the shop granted a 100 ticket"
+expect "tour: ticket spin: bet 100"
+for moment in settings paytable inbox shop video tickets; do
   ls "$WORK/shots/"*"-$moment.png" >/dev/null 2>&1 || fail "no $moment screenshot"
 done
 if grep -q "error:" "$WORK/tour.txt"; then fail "the transcript has errors"; fi

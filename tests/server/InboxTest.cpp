@@ -144,4 +144,19 @@ TEST_F(InboxTest, OperatorCommandChecksEveryArgumentFirst) {
     }
 }
 
+TEST(InboxWelcome, ANewAccountFindsItsWelcomeGiftOnce) {
+    ServerConfig config;
+    config.welcomeGift = 5000;
+    RunningServer server{64 * 1024, 4, shippedReplay(), config};
+    Player p{server.port(), "inbox-welcome"};
+    EXPECT_EQ(p.signIn().data.messages_count, 1);
+    EXPECT_EQ(p.signIn().data.messages_count, 1);  // a second sign-in creates nothing
+    MessagesAvailableRequest req;
+    req.user_id = p.userId;
+    const auto messages = p.call<MessagesAvailableResponse>("slots/getavailablemessages", toJson(req)).data.messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].value_type_id, Inbox::kGift);
+    EXPECT_EQ(messages[0].message_value, "5000");
+}
+
 }  // namespace

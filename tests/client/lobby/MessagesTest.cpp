@@ -122,8 +122,9 @@ TEST_F(MessagesTest, CollectingLowersTheBadgeAndCreditsOnlyGifts) {
     open({message(21, c.valueType, "m", "900")});
     MessageDialogItemCollectComponent* collect = collectOf(0);
     const std::size_t sent = client.http.sentTo("slots/collectmessage").size();
-    collect->onCollectClick();
-    collect->onCollectClick();  // a second tap sends nothing
+    rt::Button* button = row(0)->findChild("CollectButton")->getComponent<rt::Button>();
+    ASSERT_TRUE(button->click());
+    ASSERT_TRUE(button->click());  // a second tap sends nothing
     EXPECT_EQ(client.http.sentTo("slots/collectmessage").size(), sent + 1);
     EXPECT_EQ(collect->message_id, MessageDialogItemCollectComponent::kNoMessage);
     client.http.reply("slots/collectmessage", 200, collectReply(c.valueType, 900));
