@@ -75,16 +75,16 @@ BuffOffer buffOffer(std::int32_t level, std::size_t spotIndex) {
     // The kinds turn one spot further on every level, so each kind visits every spot.
     const auto kind = static_cast<BuffKind>((static_cast<std::int64_t>(spotIndex) + level - 1) % 4 + 1);
     switch (kind) {
-        case BuffKind::Coins: return {kind, 1, 3};
+        case BuffKind::Coins: return {kind, 3, 3};
         case BuffKind::Experience: return {kind, 2, 5};
         case BuffKind::WinMultiplier: return {kind, 2, 3};
         case BuffKind::ExtraSpins: return {kind, 2, 2};
     }
-    return {BuffKind::Coins, 1, 3};
+    return {BuffKind::Coins, 3, 3};
 }
 
 std::int64_t buffCoinsPerSpin(std::int32_t level, std::int32_t value) {
-    return levelSize(level) * value / 100;
+    return levelSize(level) * value / 1000;
 }
 
 Buffs::Buffs(Database& db) : db_(db) {

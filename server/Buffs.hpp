@@ -60,10 +60,10 @@ struct BuffEffect {
 // The spots of a bar and the buffs of a level: pure functions of the catalogue.
 const std::vector<BuffSpot>& buffSpots();
 BuffOffer buffOffer(std::int32_t level, std::size_t spotIndex);
-// Coins per spin of a coins buff of `value` percent at `level` (a share of the level's size).
+// Coins per spin of a coins buff of `value` per mille at `level` (a share of the level's size).
 std::int64_t buffCoinsPerSpin(std::int32_t level, std::int32_t value);
 // The multiplier's extra coins on one win are at most this many times the booked bet.
-inline constexpr std::int64_t kWinMultiplierCapBets = 5;
+inline constexpr std::int64_t kWinMultiplierCapBets = 2;
 
 class Buffs {
 public:

@@ -99,12 +99,12 @@ TEST(Buffs, ACoinsBuffCaughtAtTwentyPercentPaysTheNextThreePaidSpins) {
     RunningServer server;
     Player p(server.port(), "dev-buff-coins");
     p.signIn();
-    // Level 1 (1,000 experience): the 20 % spot is usable and holds a coins buff of 1 % of the
-    // level (10 coins a spin) for 3 spins.
+    // Level 1 (1,000 experience): the 20 % spot is usable and holds a coins buff of 0.3 % of the
+    // level (3 coins a spin) for 3 spins.
     auto start = p.call<SpinResponse>("slots/loadleveldata", toJson(LoadLevelDataRequest{p.userId}));
     const auto& twenty = spotOf(start.data.spin.levelData.level_buff_to_catch, 20);
     EXPECT_EQ(twenty.sub_type, 1);
-    EXPECT_EQ(twenty.value_description, "30");
+    EXPECT_EQ(twenty.value_description, "9");
     EXPECT_EQ(twenty.is_caught, 0);
     ASSERT_EQ(start.data.spin.levelData.level_buff_unlock.size(), 4u);
     EXPECT_EQ(start.data.spin.levelData.level_buff_unlock[0].active, 1);
@@ -126,7 +126,7 @@ TEST(Buffs, ACoinsBuffCaughtAtTwentyPercentPaysTheNextThreePaidSpins) {
         const std::int64_t before = balance;
         auto played = paidSpin(p, 1, 10, balance);
         const auto& r = played.reply;
-        const std::int64_t expected = spin < 3 ? 10 : 0;
+        const std::int64_t expected = spin < 3 ? 3 : 0;
         EXPECT_EQ(buffCoins(r), expected) << "spin " << spin;
         EXPECT_EQ(r.data.spin.buffsData.coins, expected);
         // The reply's balance leaves the buff coins to money_to_add, as with level rewards.
@@ -179,7 +179,7 @@ TEST(Buffs, ExperienceAndWinMultipliersOfTheSecondLevel) {
         const auto& r = played.reply;
         const std::int64_t win = played.request.win;
         // Wins x2 for three paid spins: the added part is credited with the buff coins and shown
-        // in the win; at most five bets.
+        // in the win; at most two bets.
         const std::int64_t extra = spin < 3 ? std::min<std::int64_t>(win, 50) : 0;
         EXPECT_EQ(r.data.spin.userData.current_win, win + extra) << spin;
         EXPECT_EQ(buffCoins(r), extra) << spin;
@@ -189,13 +189,13 @@ TEST(Buffs, ExperienceAndWinMultipliersOfTheSecondLevel) {
     EXPECT_EQ(balanceOf(p), balance);
 }
 
-TEST(Buffs, TheWinMultipliersPartIsAtMostFiveBets) {
+TEST(Buffs, TheWinMultipliersPartIsAtMostTwoBets) {
     TempDir dir;
     Database db((dir.path / "b.db").string(), Database::Sync::Normal);
     Buffs buffs(db);
     struct Case {
         std::int64_t bet, win, extra;
-    } cases[] = {{100, 60, 60}, {100, 2000, 500}, {100, 0, 0}, {10, 51, 50}};
+    } cases[] = {{100, 60, 60}, {100, 2000, 200}, {100, 0, 0}, {10, 21, 20}, {10, 20, 20}};
     for (const Case& c : cases) {
         db.transaction([&] {
             db.execute("DELETE FROM buffs_in_force");
@@ -224,7 +224,7 @@ TEST(Buffs, CoinsOfBuffsStayAFewPercentOfTheCoinsBet) {
     std::printf("buff coins %lld of %lld bet (%.2f %%), level %d\n", static_cast<long long>(buffs),
                 static_cast<long long>(bets), share * 100, level);
     EXPECT_GT(share, 0.005);
-    EXPECT_LT(share, 0.06);
+    EXPECT_LT(share, 0.02);
     EXPECT_EQ(balanceOf(p), balance);
 }
 

@@ -2,6 +2,7 @@
 // what the game's engine computed, the server books exactly that, and the balance the client ends
 // with is the server's.
 #include "SlotSession.hpp"
+#include "server/Buffs.hpp"
 
 namespace {
 
@@ -79,10 +80,11 @@ TEST_P(AutoPlay, EveryWinIsTheEnginesAndTheBalanceIsTheServers) {
     EXPECT_EQ(x.request.win, x.engineWin);
     EXPECT_EQ(x.request.extras_data, x.engineWindow);
     const auto& user = x.reply.data.spin.userData;
-    // A win multiplier buff in force adds (m - 1) x the win to a paid spin's win, at most five bets.
+    // A win multiplier buff in force adds (m - 1) x the win to a paid spin's win, at most
+    // kWinMultiplierCapBets bets.
     const std::int64_t m = x.reply.data.spin.buffsData.next_win_multiplier;
     const std::int64_t booked =
-        m > 1 ? x.request.win + std::min<std::int64_t>(x.request.win * (m - 1), 5 * x.request.bet) : x.request.win;
+        m > 1 ? x.request.win + std::min<std::int64_t>(x.request.win * (m - 1), orvanta::server::kWinMultiplierCapBets * x.request.bet) : x.request.win;
     EXPECT_EQ(user.current_win, booked);
     // Nothing was booked between two spins: each starts from the balance the previous one left.
     EXPECT_EQ(toI64(user.money_before), balance);
