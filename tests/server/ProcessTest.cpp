@@ -382,3 +382,89 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
     sqlite3_close(conn);
     std::printf("collections booked before the kill: %d, not booked: %d\n", whole, none);
 }
+
+// Each gift is marked collected in the transaction that credits it: killed while players collect,
+// the server afterwards shows every gift either collected and paid or neither, never half.
+TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string db = (dir.path / "gifts.db").string();
+    constexpr int kPlayers = 24;
+    constexpr std::int64_t kGift = 700;
+    struct Record {
+        std::int32_t userId = 0;
+        std::int32_t messageId = 0;
+        bool acknowledged = false;
+    };
+    std::vector<Record> records(kPlayers);
+    {
+        auto args = serverArgs(db);
+        args.insert(args.end(), {"--welcome-gift", std::to_string(kGift)});
+        ServerProcess server(args);
+        const auto port = server.waitUntilListening();
+        ASSERT_NE(port, 0) << server.log();
+        std::latch listed(kPlayers + 1);
+        std::atomic<int> acknowledged{0};
+        std::vector<std::thread> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.emplace_back([port, i, &records, &listed, &acknowledged] {
+                Player p(port, "gift-crash-" + std::to_string(i));
+                Record& rec = records[i];
+                try {
+                    rec.userId = p.signIn().data.user_id;
+                    auto inbox = p.call<MessagesAvailableResponse>("slots/getavailablemessages",
+                                                                   toJson(MessagesAvailableRequest{p.userId}));
+                    rec.messageId = inbox.data.messages.at(0).id;
+                } catch (const HttpClientError&) {
+                }
+                listed.arrive_and_wait();
+                try {
+                    auto r = p.post("slots/collectmessage", toJson(MessagesCollectRequest{p.userId, rec.messageId}));
+                    rec.acknowledged = r.status == 200;
+                    ++acknowledged;
+                } catch (const HttpClientError&) {
+                    // The server is gone: this collection was never acknowledged.
+                }
+            });
+        }
+        listed.arrive_and_wait();
+        for (int wait = 0; wait < 20000 && acknowledged.load() < kPlayers / 4; ++wait) std::this_thread::sleep_for(10us);
+        server.signal(SIGKILL);
+        EXPECT_EQ(server.wait(), 128 + SIGKILL);
+        for (auto& t : players) t.join();
+    }
+
+    ServerProcess restarted(serverArgs(db));
+    const auto port = restarted.waitUntilListening();
+    ASSERT_NE(port, 0) << restarted.log();
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int whole = 0, none = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        const Record& rec = records[i];
+        if (rec.messageId == 0) continue;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn,
+                                     "SELECT m.collected_at IS NOT NULL, a.balance FROM messages m "
+                                     "JOIN accounts a ON a.id = m.user_id WHERE m.id = ?1",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int64(st, 1, rec.messageId);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const bool collected = sqlite3_column_int64(st, 0) == 1;
+        const std::int64_t balance = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        if (rec.acknowledged) {
+            EXPECT_TRUE(collected) << i;
+        }
+        EXPECT_EQ(balance, 100000 + (collected ? kGift : 0)) << i;
+        (collected ? whole : none) += 1;
+        // Afterwards the gift is paid exactly once in all.
+        Player p(port, "gift-crash-" + std::to_string(i));
+        p.userId = rec.userId;
+        EXPECT_EQ(p.post("slots/collectmessage", toJson(MessagesCollectRequest{rec.userId, rec.messageId})).status,
+                  collected ? 404 : 200)
+            << i;
+    }
+    sqlite3_close(conn);
+    std::printf("gifts booked before the kill: %d, not booked: %d\n", whole, none);
+}
