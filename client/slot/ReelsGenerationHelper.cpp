@@ -99,6 +99,7 @@ void ReelsGenerationHelper::setup() {
     connections_ += C::Slot_OnSpinAnimationEnd.connect([this] { OnSpinAnimationEnd(); });
     connections_ += C::Slot_OnSpinBeforeApiRequest.connect(
         [this](const C::OnSpinBeforeApiRequestCallback& cb, bool buy) { beforeSpinApiRequestClick(cb, buy); });
+    connections_ += Api::SpinFailedHook.connect([this] { onSpinReportFailed(); });
     connections_ += C::Slot_OnShowWinAnimationClicked.set([this](std::int64_t win) { onShowWinAnimationClicked(win); });
     connections_ += C::Slot_OnSpinEnd.connect(
         [this](std::int64_t, std::int32_t, const std::shared_ptr<HandleSlotDataModel>& model, const C::WinnerLines&,
@@ -476,6 +477,15 @@ void ReelsGenerationHelper::onSpinButtonClick(SlotState::State previousState, Sl
     }
 }
 
+void ReelsGenerationHelper::onSpinReportFailed() {
+    // This spin's reply will never come: the reels run out on the outcome already built and the
+    // spin ends without a reply, so the spin control and the buttons come back.
+    if (reelsWrapperComponent == nullptr || !reelsWrapperComponent->awaitingSpinReply) return;
+    currentResponse.reset();
+    reelsWrapperComponent->beforeRequestFakeSpin = false;
+    reelsWrapperComponent->awaitingSpinReply = false;
+}
+
 // ---- end of the reel run ----
 
 void ReelsGenerationHelper::OnSpinAnimationEnd() {
@@ -618,8 +628,10 @@ void ReelsGenerationHelper::checkForLargeWin(bool, const SpinResponse* reply) {
     if (reply == nullptr) return checkForLevel(nullptr);
     const std::int64_t bet = currentBet(0);
     const std::int64_t win = reply->data.spin.userData.current_win;
-    // A bet of 0 (never chosen) makes no win large.
-    if (bet > 0 && win >= 10 * bet) {
+    // A bet of 0 (never chosen) makes no win large; a spin's dialog opens once.
+    const bool shownAlready = !bigWinShownFor_.expired() && bigWinShownFor_.lock().get() == reply;
+    if (bet > 0 && win >= 10 * bet && !shownAlready) {
+        if (currentResponse.get() == reply) bigWinShownFor_ = currentResponse;
         auto keep = std::make_shared<SpinResponse>(*reply);
         const rt::ObjectId self = gameObject().id();
         rt::World* w = &world();
