@@ -16,6 +16,7 @@
 #include "rt/ui/Image.hpp"
 #include "rt/ui/Text.hpp"
 #include "slothub/SlotUICallbacks.hpp"
+#include "sound/Sounds.hpp"
 #include "state/UserPrefs.hpp"
 
 namespace {
@@ -227,11 +228,17 @@ void BonusFortuneWheelComponent::onCollectBonusResponse(const CollectBonusRespon
   rt::World* w = &world();
   const rt::ObjectId circle = FortuneWheelCircle;
   const rt::ObjectId self = gameObject().id();
-  wheelTween_ = world().tweens().value(0.0f, target, timeToSpin, [w, circle](float v) {
+  // A tick each time a segment passes the pointer, a chime when the wheel has stopped.
+  const float segment = float(singleSpotDegrees) > 0.0f ? float(singleSpotDegrees) : 36.0f;
+  wheelTween_ = world().tweens().value(0.0f, target, timeToSpin, [w, circle, segment, passed = 0](float v) mutable {
     if (rt::GameObject* o = w->get(circle)) o->setLocalAngle(v);
+    const int now = int(v / segment);
+    if (now != passed) sounds::play(sounds::kWheelTick, 0.7f);
+    passed = now;
   });
   wheelTween_.setEase(rt::Ease::InOutQuint).setTarget(gameObject());
   wheelTween_.setOnComplete([w, self, response] {
+    sounds::play(sounds::kWheelWin);
     rt::GameObject* o = w->get(self);
     if (auto* c = o != nullptr ? o->getComponent<BonusFortuneWheelComponent>() : nullptr) c->BonusCollectResponse(response);
   });

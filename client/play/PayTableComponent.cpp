@@ -4,6 +4,7 @@
 
 #include "SlotFunc/SetupError.hpp"
 #include "hubs/GlobalCallbacks.hpp"
+#include "play/TitleFigures.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Log.hpp"
 #include "rt/World.hpp"
@@ -15,6 +16,12 @@
 namespace {
 
 using CT = CanvasType;
+
+// The running title's published figures, or nothing for a title the figures table lacks.
+void showFigures(SceneRef<rt::Text>& text, const PaytableReels& reels) {
+  const TitleFigures* f = TitleFigures::find(SlotType::toString(reels.title));
+  if (rt::Text* t = text.get()) t->setText(f != nullptr ? f->line() : std::string());
+}
 
 // The table of the running game at the stored bet, or empty with the reason logged.
 std::optional<PaytableData> readTable(rt::World& world, const char* screen) {
@@ -83,6 +90,7 @@ bool PayTableComponent::rebuild() {
   const PaytableReels reels = PaytableReels::find(world());
 
   if (rt::Text* t = PayTableExtraContentText.get()) t->setText(table->extraText);
+  showFigures(figuresText, reels);
   clearChildren(list);
   bool extraShown = false;
   for (const PaytableSymbol& s : table->symbols) {
@@ -172,6 +180,7 @@ bool PaytableGridViewComponent::rebuild() {
   rt::GameObject* extended = payTableContentExtended.object();
   if (!table || body == nullptr || regular == nullptr || extended == nullptr) return false;
   const PaytableReels reels = PaytableReels::find(world());
+  showFigures(figuresText, reels);
 
   clearChildren(body);
   std::int32_t specials = 0;

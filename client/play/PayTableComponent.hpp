@@ -28,6 +28,7 @@ class PayTableComponent : public rt::Component {
   // ---- set in the scene ----
   SceneRef<> payTableWrapper, payTableContent, payTableSymbolPref, payTableSymbolValuePref, payTableExtraContent;
   SceneRef<rt::Text> PayTableExtraContentText;
+  SceneRef<rt::Text> figuresText;  // the title's published figures (TitleFigures), empty when unknown
   float symbolEntryHeight = 150.0f;  // layout of the list, top to bottom
   float valueLineHeight = 30.0f;
 
@@ -66,6 +67,7 @@ class PaytableGridViewComponent : public rt::Component {
  public:
   SceneRef<> payTableWrapper, payTableBodyMain, payTableBody, payTableContent, payTableContentRegular,
       payTableContentExtended, scrollRect, content;
+  SceneRef<rt::Text> figuresText;  // the title's published figures (TitleFigures), empty when unknown
 
   void onShowPayTable();
   void onExitClick();

@@ -7,6 +7,7 @@
 #include "roulette/RouletteCallbacks.hpp"
 #include "rt/FrameTime.hpp"
 #include "rt/GameObject.hpp"
+#include "sound/Sounds.hpp"
 
 namespace {
 float normalised(float degrees) {
@@ -88,6 +89,13 @@ void RouletteWheelSpinAnimationComponent::BallWrapperRotation(float /*startRotat
   localTime = 0;
   spinNow = true;
   if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, ballStartY, 0});
+  stopRollSound();
+  rollVoice_ = sounds::loop(sounds::kBallRoll, 0.6f);
+}
+
+void RouletteWheelSpinAnimationComponent::stopRollSound() {
+  sounds::stop(rollVoice_);
+  rollVoice_ = 0;
 }
 
 void RouletteWheelSpinAnimationComponent::fixedUpdate(float dt) {
@@ -109,5 +117,7 @@ void RouletteWheelSpinAnimationComponent::fixedUpdate(float dt) {
     if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, ballCurve.evaluate(1.0f), 0});
     rotateAlong = true;
     spinNow = false;
+    stopRollSound();
+    sounds::play(sounds::kBallDrop);
   }
 }

@@ -78,9 +78,15 @@ class RouletteWheelSpinAnimationComponent : public rt::Component {
   void awake() override;
   void start() override;
   void fixedUpdate(float dt) override;
-  void onDestroy() override { bag_.clear(); }
+  void onDestroy() override {
+    bag_.clear();
+    stopRollSound();
+  }
+  void onDisable() override { stopRollSound(); }
 
  private:
+  void stopRollSound();
+  int rollVoice_ = 0;  // the ball's rolling sound while it runs
   std::int32_t runSteps_ = 0;
   std::int32_t stepsDone_ = 0;
   rt::ConnectionBag bag_;

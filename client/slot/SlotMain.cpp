@@ -1,5 +1,6 @@
 #include "slot/SlotMain.hpp"
 
+#include "art/ArtFiles.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
 #include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
 #include "rt/GameObject.hpp"
@@ -206,6 +207,8 @@ void SlotMainBase::generateSymbolArt() {
     const auto& names = casinoFunc->getSymbolNames();
     static const rt::Color kFallback[] = {rt::Color::rgba8(70, 110, 200), rt::Color::rgba8(200, 80, 70),
                                           rt::Color::rgba8(60, 160, 90), rt::Color::rgba8(210, 170, 40)};
+    // Each symbol's picture drawn by the build, its named tile when the picture is missing.
+    const std::string game = art::gameFolderName(casinoFunc->getResourceFolder());
     symbolImages.clear();
     symbolFreeImages.clear();
     symbolMaterials.clear();
@@ -215,8 +218,11 @@ void SlotMainBase::generateSymbolArt() {
         if (casinoFunc->WILD_INDICES.count(id)) badge = "WILD";
         if (casinoFunc->SCATTER_INDICES.count(id)) badge = "SCATTER";
         const rt::Color c = symbolPalette.empty() ? kFallback[i % 4] : symbolPalette[i % symbolPalette.size()];
-        symbolImages.push_back(rt::Sprite::tile(names[i], c, names[i], badge));
-        symbolFreeImages.push_back(rt::Sprite::tile(names[i] + " (free)", lighter(c), names[i], badge.empty() ? "FREE" : badge));
+        symbolImages.push_back(
+            art::pictureOr(art::symbolFile(game, names[i]), rt::Sprite::tile(names[i], c, names[i], badge)));
+        symbolFreeImages.push_back(art::pictureOr(
+            art::symbolFile(game, names[i], true),
+            rt::Sprite::tile(names[i] + " (free)", lighter(c), names[i], badge.empty() ? "FREE" : badge)));
         symbolMaterials.push_back(std::make_shared<rt::Material>(names[i]));
     }
     // The SunGaze games draw their wild middle reel with entry 11, past their nine symbols: the

@@ -18,6 +18,7 @@ SDL_Texture* PictureCache::get(const std::string& path) {
         rt::logError("picture not loaded: " + path + ": " + IMG_GetError());
     } else {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // pictures are drawn smaller than their files
     }
     textures_[path] = t;
     return t;

@@ -66,7 +66,13 @@ void SdlEventPump::pump(Input& input) {
         switch (e.type) {
             case SDL_QUIT: input.feedQuit(); break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) input.feedKeyDown(mapKey(e.key.keysym.scancode));
+                if (e.key.repeat) break;
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+                    if (SDL_Window* w = SDL_GetWindowFromID(e.key.windowID)) {
+                        const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                        SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                input.feedKeyDown(mapKey(e.key.keysym.scancode));
                 break;
             case SDL_KEYUP: input.feedKeyUp(mapKey(e.key.keysym.scancode)); break;
             case SDL_MOUSEMOTION:

@@ -19,8 +19,19 @@ struct SdlRenderer::Impl {
     int height = 0;
     bool videoInit = false;
     bool readBackValid = false;
+    // Window: whether the screen shows `list` (nothing has covered, resized or exposed it since).
+    bool shown = false;
+    int unchangedFrames = 0;
+
+    // Window events that spoil what the screen shows; called by SDL as events arrive.
+    static int watchWindow(void* self, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+            static_cast<Impl*>(self)->shown = false;
+        return 0;
+    }
 
     ~Impl() {
+        if (window) SDL_DelEventWatch(&Impl::watchWindow, this);
         painter.reset();  // textures go before their renderer
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -33,6 +44,12 @@ struct SdlRenderer::Impl {
         if (!window) {
             SDL_RenderFlush(renderer);
             return surface;
+        }
+        if (!readBackValid && painter && !list.items.empty()) {
+            // Paint the shown frame again into the back buffer (not presented) and read it.
+            painter->paint(list);
+            readBackValid = surface && SDL_RenderReadPixels(renderer, nullptr, surface->format->format, surface->pixels,
+                                                            surface->pitch) == 0;
         }
         return readBackValid ? surface : nullptr;
     }
@@ -74,7 +91,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::window(const std::string& title, int w
         rt::logError(std::string("window: ") + SDL_GetError());
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    // Presenting waits for the display's refresh (vsync) where the driver supports it.
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         rt::logError(std::string("renderer: ") + SDL_GetError());
@@ -83,11 +102,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::window(const std::string& title, int w
     SDL_RenderSetLogicalSize(impl->renderer, kDesignWidth, kDesignHeight);
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     impl->painter = std::make_unique<Painter>(impl->renderer, kDesignWidth, kDesignHeight);
+    SDL_AddEventWatch(&Impl::watchWindow, impl.get());
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
 void SdlRenderer::render(World& world) {
-    collectDrawList(world, impl_->list);
+    if (!impl_->window) {
+        collectDrawList(world, impl_->list);
+        paint(impl_->list);
+        return;
+    }
+    // A window repaints only when the frame differs from the one on screen (or the screen was
+    // spoilt, or once a second to be safe): a still screen costs the scene walk, not the painting.
+    DrawList next;
+    collectDrawList(world, next);
+    if (impl_->shown && next == impl_->list && ++impl_->unchangedFrames < 60) return;
+    impl_->list = std::move(next);
     paint(impl_->list);
 }
 
@@ -95,11 +125,12 @@ void SdlRenderer::paint(const DrawList& list) {
     impl_->painter->paint(list);
     if (&list != &impl_->list) impl_->list = list;
     if (impl_->window) {
-        // Read back before presenting: afterwards the back buffer's content is undefined.
-        impl_->readBackValid = impl_->surface &&
-                               SDL_RenderReadPixels(impl_->renderer, nullptr, impl_->surface->format->format,
-                                                    impl_->surface->pixels, impl_->surface->pitch) == 0;
+        // A screenshot reads the frame back on demand (frameSurface); after presenting the
+        // back buffer's content is undefined.
+        impl_->readBackValid = false;
         SDL_RenderPresent(impl_->renderer);
+        impl_->shown = true;
+        impl_->unchangedFrames = 0;
     }
 }
 

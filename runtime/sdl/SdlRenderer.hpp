@@ -8,7 +8,11 @@
 //   r->savePng("out.png");                           // the last frame painted
 //
 // The renderer must outlive its use by the engine (or be unset first). Window mode sets a logical
-// size of 1280 x 720, so input positions arrive in design pixels whatever the window size.
+// size of 1280 x 720, so input positions arrive in design pixels whatever the window size (the
+// window is resizable; the picture keeps its shape with bars at the sides). A window presents
+// with vsync where the driver has it, and repaints only a frame that differs from the one shown
+// (or after a window event, and once a second), so a still screen costs little; savePng and
+// pixel read the shown frame back on demand.
 #pragma once
 
 #include <memory>

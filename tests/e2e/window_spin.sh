@@ -114,8 +114,8 @@ wait_frames 2
 xdotool mousemove --window "$WINDOW" 640 340 click 1
 
 # The lobby: the first tile (a fresh account is level 1; the first game is open from level 1)
-# shows its picture around (250, 260); the lock overlay would darken it.
-wait_for 20 lobby 250 260 60 40 90 || fail "the lobby did not show the first game's tile"
+# shows its picture, whose gold frame runs through (155, 320); the lock overlay would darken it.
+wait_for 20 lobby 155 320 250 205 60 || fail "the lobby did not show the first game's tile"
 wait_line "scene loaded: CasinoLobby" 20
 wait_frames 20  # the slot list settles on its first page
 xdotool mousemove --window "$WINDOW" 250 370 click 1

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/ArtFiles.hpp"
 #include "flow/FacebookHelper.hpp"
 #include "flow/SceneKit.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
@@ -25,7 +26,8 @@ std::vector<rt::Sprite> gamePictures() {
   for (const lobby::SlotPicture& p : lobby::kSlotPictures) {
     const int hue = p.picture * 37;
     const rt::Color color = rt::Color::rgba8(60 + hue % 160, 40 + (hue * 3) % 150, 90 + (hue * 7) % 140);
-    pictures.push_back(rt::Sprite::tile(std::string(p.gameObject), color, std::string(p.title)));
+    pictures.push_back(art::pictureOr(art::lobbyFile(p.gameObject),
+                                      rt::Sprite::tile(std::string(p.gameObject), color, std::string(p.title))));
   }
   return pictures;
 }

@@ -22,6 +22,7 @@ struct Window {
   rt::GameObject* panel;
   rt::GameObject* view;
   rt::GameObject* content;
+  rt::GameObject* figures;
 };
 
 template <class Close>
@@ -47,6 +48,8 @@ Window window(rt::World& w, rt::GameObject& holder, const std::string& prefix, C
   out.content->setLocalPosition({0, kViewHeight * 0.5f, 0});
   out.content->addComponent<rt::RectTransform>(rt::Vec2{kWidth, kViewHeight}, rt::Vec2{0.5f, 1.0f});
   scroll.setContent(*out.content);
+  // The title's published figures, between the heading and the table.
+  out.figures = &text(w, prefix + "Figures", out.panel, {0, 238}, {kWidth - 140, 26}, "", 18, kGold, true);
   return out;
 }
 
@@ -107,6 +110,7 @@ void buildPaytableScreens(rt::GameObject& paytableLayer, rt::GameObject& listLay
   grid.payTableContent = g.content;
   grid.payTableContentRegular = gridTile(w, templates, "PaytableTileRegular", false);
   grid.payTableContentExtended = gridTile(w, templates, "PaytableTileExtended", true);
+  grid.figuresText = *g.figures;
   grid.scrollRect = g.view;
   grid.content = g.content;
   templates.setActive(false);
@@ -143,6 +147,7 @@ void buildPaytableScreens(rt::GameObject& paytableLayer, rt::GameObject& listLay
   list.payTableSymbolValuePref = valueLine;
   list.payTableExtraContent = extraContent;
   list.PayTableExtraContentText = extraText;
+  list.figuresText = *l.figures;
   listTemplates.setActive(false);
   l.wrapper->setActive(false);
 }

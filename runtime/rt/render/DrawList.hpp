@@ -67,11 +67,15 @@ struct DrawItem {
     int layer = 0;  // SortingLayers index
     int order = 0;
     std::uint32_t sequence = 0;  // hierarchy order
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
     Vec2 center{0.0f, 0.0f};         // world point at the middle of the screen
     Vec2 size{float(kDesignWidth), float(kDesignHeight)};  // world units visible across and up
+
+    bool operator==(const CameraView&) const = default;
 };
 
 struct DrawList {
@@ -80,6 +84,8 @@ struct DrawList {
     std::vector<DrawItem> items;
 
     void clear() { items.clear(); }
+    // Same camera, background and items: the two frames look the same.
+    bool operator==(const DrawList&) const = default;
     // The first / last item of an object of that name (last = drawn on top), or null.
     const DrawItem* find(std::string_view objectName) const;
     const DrawItem* findLast(std::string_view objectName) const;

@@ -13,10 +13,14 @@
 #include "rt/ui/Mask.hpp"
 #include "rt/ui/PointerHandler.hpp"
 #include "rt/ui/RectTransform.hpp"
+#include "rt/ui/Selectable.hpp"
 
 namespace rt {
 
 namespace {
+
+// How much darker a pressed control and its children are painted.
+constexpr float kPressedShade = 0.72f;
 
 struct Inherited {
     float alpha = 1.0f;
@@ -25,6 +29,7 @@ struct Inherited {
     bool blocks = true;
     bool interactable = true;
     bool hasCanvas = false;
+    bool pressed = false;  // under a pressed control
     int canvasLayer = 0;
     int canvasOrder = 0;
 };
@@ -38,6 +43,7 @@ struct Node {
     const Camera* camera = nullptr;
     const Collider2D* collider = nullptr;
     bool pointerHandler = false;
+    bool pressed = false;  // carries a pressed control
     Graphic* graphics[4] = {};
     int graphicCount = 0;
     std::vector<Graphic*> moreGraphics;
@@ -48,7 +54,11 @@ void scan(const GameObject& o, Node& n, bool wantHandlers) {
         if (c->isDestroyed() || !c->enabled()) continue;
         if (wantHandlers && !n.pointerHandler && dynamic_cast<const PointerHandler*>(c.get())) n.pointerHandler = true;
         auto* ui = dynamic_cast<UiComponent*>(c.get());
-        if (!ui) continue;
+        if (!ui) {
+            if (!n.pressed)
+                if (auto* s = dynamic_cast<const Selectable*>(c.get())) n.pressed = s->pressed();
+            continue;
+        }
         switch (ui->uiRole()) {
             case UiRole::Rect: n.rect = static_cast<const RectTransform*>(ui); break;
             case UiRole::Mask: n.mask = static_cast<const Mask*>(ui); break;
@@ -119,6 +129,7 @@ private:
             in.canvasLayer = n.canvas->sortingLayer();
             in.canvasOrder = n.canvas->sortingOrder();
         }
+        in.pressed = in.pressed || n.pressed;
         visit(o, n, in, ++sequence_);
         if (n.mask) {
             const Rect r = maskRect(o, n);
@@ -154,6 +165,7 @@ void collectDrawList(World& world, DrawList& list) {
             DrawContext ctx;
             ctx.rect = n.rect;
             ctx.alpha = in.alpha;
+            ctx.shade = in.pressed ? kPressedShade : 1.0f;
             ctx.clipped = in.clipped && g.maskInteraction() == MaskInteraction::VisibleInsideMask;
             ctx.clip = in.clip;
             ctx.sequence = seq;

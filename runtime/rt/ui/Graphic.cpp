@@ -31,7 +31,8 @@ DrawItem& Graphic::beginItem(DrawList& out, const DrawContext& ctx, DrawKind kin
     it.visible = rect;
     it.clipped = ctx.clipped;
     it.clip = ctx.clip;
-    it.color = Color(base.r * color_.r, base.g * color_.g, base.b * color_.b, base.a * color_.a * ctx.alpha);
+    it.color = Color(base.r * color_.r * ctx.shade, base.g * color_.g * ctx.shade, base.b * color_.b * ctx.shade,
+                     base.a * color_.a * ctx.alpha);
     it.rotation = o.angle();
     it.layer = ctx.layer;
     it.order = ctx.order;

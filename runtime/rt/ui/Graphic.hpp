@@ -32,6 +32,7 @@ struct DrawContext {
     int order = 0;
     std::uint32_t sequence = 0;
     double time = 0.0;  // the world's clock, for effects that pulse
+    float shade = 1.0f;  // colour factor: below 1 under a pressed control
 };
 
 // How much of a sprite is painted.

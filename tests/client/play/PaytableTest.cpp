@@ -11,6 +11,7 @@
 #include "SlotFunc/Sheet.hpp"
 #include "play/PayTableComponent.hpp"
 #include "play/PaytableData.hpp"
+#include "play/TitleFigures.hpp"
 #include "rt/Log.hpp"
 #include "rt/ui/CanvasGroup.hpp"
 #include "rt/ui/Image.hpp"
@@ -275,6 +276,17 @@ TEST(PaytableTitles, EveryTitleOpensItsPaytableWithOneEntryPerSymbol) {
     ASSERT_TRUE(grid && list);
     EXPECT_EQ(grid->isShown(), !isList);
     EXPECT_EQ(list->isShown(), isList);
+    // The title's published figures stand above its pays.
+    const TitleFigures* figures = TitleFigures::find(SlotType::toString(e.type));
+    ASSERT_NE(figures, nullptr) << "docs/GAMES.md has no figures for the title";
+    EXPECT_GT(figures->playerReturn, 0.9);
+    EXPECT_LT(figures->playerReturn, 1.0);
+    EXPECT_GT(figures->volatility, 0.0);
+    EXPECT_GT(figures->hitFrequency, 0.0);
+    EXPECT_LT(figures->hitFrequency, 1.0);
+    rt::Text* shown = (isList ? list->figuresText : grid->figuresText).get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), figures->line());
   }
   SlotUICallbacks::reset();
   UserPrefs::useInMemory();

@@ -85,6 +85,30 @@ TEST(Pointer, ReleaseOnAnotherTargetOrADragCancelsTheClick) {
     EXPECT_EQ(o.frontClicks + o.backClicks, 0);
 }
 
+TEST(Pointer, APressedControlAndItsLabelArePaintedDarkerUntilTheRelease) {
+    Overlap o;
+    o.w.image("Label", {}, {60, 20}, Color::white(), o.front);
+    const auto brightness = [&](const char* name) {
+        o.w.engine.step();
+        const DrawItem* it = o.w.frame().find(name);
+        return it != nullptr ? it->color.r : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(brightness("Front"), 1.0f);
+    o.w.input().feedPointerDown(UiTestWorld::screen({0, 0}));
+    EXPECT_LT(brightness("Front"), 0.8f);
+    EXPECT_LT(brightness("Label"), 0.8f);
+    EXPECT_FLOAT_EQ(brightness("Back"), 1.0f);  // only the control the press reached
+    o.w.input().feedPointerUp(UiTestWorld::screen({0, 0}));
+    EXPECT_FLOAT_EQ(brightness("Front"), 1.0f);
+    EXPECT_EQ(o.frontClicks, 1);
+
+    // A control that takes no input shows no press.
+    o.front->getComponent<Button>()->setInteractable(false);
+    o.w.input().feedPointerDown(UiTestWorld::screen({0, 0}));
+    EXPECT_FLOAT_EQ(brightness("Front"), 1.0f);
+    o.w.input().feedPointerUp(UiTestWorld::screen({0, 0}));
+}
+
 TEST(Pointer, MaskedAwayPartsAreNotHitAndClickHandlersMayDestroyThemselves) {
     UiTestWorld w;
     auto& view = w.image("View", {}, {100, 100});
