@@ -1,7 +1,7 @@
 // GameServer: the game logic behind the HTTP listener. It owns the database and the title
 // bounds, checks the device authorisation of every request, parses every body strictly into
 // its wire record and answers with the reply record. handle() is thread-safe: each request runs
-// as one database transaction under the single writer lock.
+// as one database transaction (see Database for how transactions meet).
 //
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
 // slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
@@ -36,6 +36,7 @@ namespace orvanta::server {
 struct ServerConfig {
     std::string databasePath = "orvanta.db";
     Database::Sync sync = Database::Sync::Normal;
+    int connections = 4;  // PostgreSQL: connections of the pool (requests booked at once)
     std::string assetsRoot;  // holds GameSettings/
     std::int32_t clientVersion = 60;
     std::int64_t startingBalance = 100000;
