@@ -10,6 +10,7 @@
 #include "ClientScenes.hpp"
 #include "Tour.hpp"
 #include "Transcript.hpp"
+#include "WindowReport.hpp"
 #include "flow/FlowServices.hpp"
 #include "flow/ProgressSceneLoaderComponent.hpp"
 #include "flow/scenes/FlowScenes.hpp"
@@ -215,6 +216,9 @@ int runClient(const ClientOptions& options) {
     return 2;
   }
 
+  std::unique_ptr<WindowReport> report;
+  if (options.report) report = std::make_unique<WindowReport>(engine.world(), transcript);
+
   std::int64_t maxFrames = options.frames;
   if (maxFrames <= 0 && !windowed) maxFrames = scripted ? 60 * 60 * 5 : 600;
   const auto period = std::chrono::microseconds(1000000 / config.hz);
@@ -225,6 +229,7 @@ int runClient(const ClientOptions& options) {
     now = engine.world().unscaledTime();
     if (options.reportFrames > 0 && (frame + 1) % options.reportFrames == 0)
       transcript.line("frame " + std::to_string(frame + 1));
+    if (report) report->update();
     if (engine.quitRequested()) {
       transcript.line("window closed");
       break;

@@ -23,6 +23,7 @@ struct ClientOptions {
   bool catchBuff = false;
   bool rewards = false;  // the scripted run collects an inbox gift, watches a shop video, plays its ticket
   bool roulette = false;  // the scripted run ends with a round at the roulette table
+  bool report = false;  // "report: ..." lines of what the screen shows (WindowReport)
 };
 
 // Runs the client; the process's exit code (0 when the run, or the tour, succeeded).

@@ -16,6 +16,8 @@
 //   --catch-buff     after the spins, spin on at a bet of 100 until a level buff is caught
 //   --rewards        before the slot, an inbox gift and a shop video; in the slot, the ticket's spin
 //   --roulette       back in the lobby, the scripted run plays a round at the roulette table
+//   --report         "report: ..." lines of what the screen shows, written as it changes (scene,
+//                    dialogs, spin control, balance, spins, control positions), for scripts
 // The server's address comes from the build settings, or ORVANTA_SERVER_HOST/_PORT.
 #include <CLI/CLI.hpp>
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   app.add_flag("--rewards", options.rewards,
                "before the slot, collect an inbox gift and watch a shop video; in the slot, play the ticket");
   app.add_flag("--roulette", options.roulette, "after the slot, play a round at the roulette table");
+  app.add_flag("--report", options.report, "write what the screen shows to the transcript (report: lines)");
   CLI11_PARSE(app, argc, argv);
   return runClient(options);
 }

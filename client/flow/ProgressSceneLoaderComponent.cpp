@@ -7,11 +7,13 @@
 #include "platform/PushMessaging.hpp"
 #include "rt/Log.hpp"
 #include "rt/World.hpp"
+#include "rt/ui/SortingLayers.hpp"
 
 namespace {
 
 constexpr const char* kLayerName = "LoaderCanvas";
 constexpr const char* kErrorName = "ErrorCanvas";
+constexpr const char* kLayerSorting = "Overlay";
 
 }  // namespace
 
@@ -23,7 +25,10 @@ ProgressSceneLoaderComponent& ProgressSceneLoaderComponent::ensure(rt::World& w)
   if (ProgressSceneLoaderComponent* existing = find(w)) return *existing;
   using namespace scenekit;
   rt::GameObject& root = w.createObject(kObjectName);
-  root.addComponent<rt::Canvas>("Default", 1000);
+  // Its own sorting layer above the screens' ones ("Slot" and "UI" of the slot screen and the
+  // level screen): the error dialog and the loading layer must cover every screen.
+  rt::SortingLayers::setOrder({std::string(rt::SortingLayers::kDefault), "Slot", "UI", kLayerSorting});
+  root.addComponent<rt::Canvas>(kLayerSorting, 1000);
 
   rt::GameObject& layer = image(w, kLayerName, &root, {0, 0}, {1280, 720},
                                 rt::Sprite::rect("LoaderBackground", rt::Color::rgba8(8, 10, 20, 235)));
@@ -47,12 +52,14 @@ ProgressSceneLoaderComponent& ProgressSceneLoaderComponent::ensure(rt::World& w)
   loader.slider = bar.id();
   loader.progressText = text.id();
   loader.errorCanvas = error.id();
-  // The error dialog's control: back to the login screen, where sign-in starts again.
+  // The error dialog's control: where the screen can carry on (Api::AlertDialogRetryHook), the
+  // dialog goes and the screen tries again; otherwise back to the login screen, where sign-in
+  // starts again.
   rt::World* world = &w;
   const rt::ObjectId rootId = root.id();
   loader.bag_ += retry.getComponent<rt::Button>()->onClick.connect([world, rootId] {
     if (rt::GameObject* o = world->get(rootId))
-      if (auto* l = o->getComponent<ProgressSceneLoaderComponent>()) l->redirectToLogin();
+      if (auto* l = o->getComponent<ProgressSceneLoaderComponent>()) l->retryAfterError();
   });
   return loader;
 }
@@ -112,6 +119,12 @@ void ProgressSceneLoaderComponent::showDialogError() {
     if (!dialog->activeSelf()) ++errorShows_;
     dialog->setActive(true);
   }
+}
+
+void ProgressSceneLoaderComponent::retryAfterError() {
+  if (!Api::AlertDialogRetryHook.hasHandler()) return redirectToLogin();
+  if (rt::GameObject* dialog = world().get(errorCanvas)) dialog->setActive(false);
+  Api::AlertDialogRetryHook.emit();
 }
 
 void ProgressSceneLoaderComponent::redirectToLogin() {

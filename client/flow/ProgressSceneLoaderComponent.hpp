@@ -44,6 +44,9 @@ class ProgressSceneLoaderComponent : public rt::Component {
   void UpdateProgressUI(float progress);
   void showDialogError();
   void redirectToLogin();
+  // The error dialog's TRY AGAIN: hides the dialog and raises Api::AlertDialogRetryHook when a
+  // screen set it, else redirectToLogin().
+  void retryAfterError();
 
   // What the screen shows (tests, the scripted tour).
   bool layerShown() const;

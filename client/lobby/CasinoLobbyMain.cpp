@@ -1,5 +1,6 @@
 #include "lobby/CasinoLobbyMain.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/SceneKit.hpp"
@@ -11,6 +12,7 @@
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
 #include "rt/Log.hpp"
+#include "rt/Input.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/UI.hpp"
 #include "state/UserPrefs.hpp"
@@ -55,6 +57,48 @@ void CasinoLobbyMain::start() {
 
 void CasinoLobbyMain::onDestroy() { bag_.clear(); }
 
+rt::PagedView* CasinoLobbyMain::pager() const {
+  rt::GameObject* view = world().get(scrollSnap);
+  return view != nullptr ? view->getComponent<rt::PagedView>() : nullptr;
+}
+
+void CasinoLobbyMain::update(float dt) {
+  pageWithKeys();
+  if (lockedHintLeft_ > 0) {
+    lockedHintLeft_ -= dt;
+    if (lockedHintLeft_ <= 0)
+      if (rt::GameObject* hint = world().get(lockedHint)) hint->setActive(false);
+  }
+}
+
+void CasinoLobbyMain::pageWithKeys() {
+  const rt::Input& input = world().input();
+  const bool left = input.keyDown(rt::Key::Left), right = input.keyDown(rt::Key::Right);
+  if (!left && !right) return;
+  // Not while a dialog holds the input.
+  if (rt::GameObject* o = world().get(mainCanvas))
+    if (auto* group = o->getComponent<rt::CanvasGroup>(); group != nullptr && !group->interactable()) return;
+  rt::PagedView* view = pager();
+  if (view == nullptr) return;
+  if (left) view->previousPage();
+  if (right) view->nextPage();
+}
+
+void CasinoLobbyMain::showLockedHint(const std::string& text) {
+  rt::GameObject* hint = world().get(lockedHint);
+  if (hint == nullptr) return;
+  if (rt::GameObject* label = world().get(lockedHintText))
+    if (auto* t = label->getComponent<rt::Text>()) t->setText(text);
+  hint->setActive(true);
+  lockedHintLeft_ = kLockedHintSeconds;
+  rt::log("lobby: " + text);
+}
+
+bool CasinoLobbyMain::lockedHintShown() const {
+  rt::GameObject* hint = world().get(lockedHint);
+  return hint != nullptr && hint->activeSelf();
+}
+
 void CasinoLobbyMain::showFacebookButton() {
   if (rt::GameObject* button = world().get(facebookLogin)) button->setActive(UserPrefs::FBID.get().empty());
 }
@@ -72,7 +116,8 @@ void CasinoLobbyMain::SetupSlotList(std::vector<SlotResponse> slots) {
   amountPerPage = 4;
   const std::int32_t pages = (numberOfLevels + 3) / 4;  // a quarter of the count, rounded up
   LoadPanels(pages, slots);
-  setCurrentPage(1, pages);
+  rt::PagedView* view = pager();
+  setCurrentPage(view != nullptr ? view->currentPage() + 1 : 1, pages);
   placed_ = true;
   onSlotsPlaced.emit();
 }
@@ -108,9 +153,11 @@ void CasinoLobbyMain::LoadPanels(std::int32_t numberOfPanels, std::vector<SlotRe
     if (auto* pager = view->getComponent<rt::PagedView>()) {
       pager->setPageWidth(1060.0f);
       pager->layoutPages();
-      pager->goToPage(0, false);
+      // Back from a game, the lobby opens on the page the player left.
+      pager->goToPage(std::clamp(lastPage, 0, std::max(0, numberOfPanels - 1)), false);
       const rt::ObjectId holderId = lobbyHolder;
       bag_ += pager->onPageChanged.connect([this, holderId](int page) {
+        lastPage = page;
         if (rt::GameObject* h = world().get(holderId))
           if (auto* s = h->getComponent<SlotSwiper>()) s->currentPage = page + 1;
         setCurrentPage(page + 1, totalPagesGlobal);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hubs/CanvasType.hpp"
@@ -19,6 +20,10 @@
 #include "rt/ObjectId.hpp"
 #include "rt/Signal.hpp"
 #include "rt/ui/Rect.hpp"
+
+namespace rt {
+class PagedView;
+}
 
 struct SlotListResponseData;
 struct SlotResponse;
@@ -61,6 +66,19 @@ class CasinoLobbyMain : public rt::Component {
   void OnHideBackground();
   void onInteractableCanvas(CanvasType::Type canvasType, CanvasType::State canvasState);
 
+  rt::ObjectId lockedHint;      // the panel telling at which level a locked game opens
+  rt::ObjectId lockedHintText;  // its label
+
+  // The page the player last looked at, kept for the process: coming back from a game shows it.
+  static inline int lastPage = 0;
+  static constexpr float kLockedHintSeconds = 2.5f;
+
+  // A tap on a locked tile: "<game> opens at level <n>" for a moment.
+  void showLockedHint(const std::string& text);
+  bool lockedHintShown() const;
+  // The arrow keys page the lobby (left: previous page, right: next) while it takes input.
+  void pageWithKeys();
+
   // Raised once the tiles are laid out (the scripted tour waits for it).
   rt::Signal<> onSlotsPlaced;
   bool slotsPlaced() const { return placed_; }
@@ -68,10 +86,14 @@ class CasinoLobbyMain : public rt::Component {
  protected:
   void awake() override;
   void start() override;
+  void update(float dt) override;
   void onDestroy() override;
 
  private:
   void showFacebookButton();
+  rt::PagedView* pager() const;
+
+  float lockedHintLeft_ = 0;
 
   bool placed_ = false;
   rt::ConnectionBag bag_;

@@ -4,6 +4,7 @@
 
 #include "flow/ProgressSceneLoaderComponent.hpp"
 #include "flow/SceneKit.hpp"
+#include "lobby/CasinoLobbyMain.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "net/Api.hpp"
 #include "net/records/Responses.hpp"
@@ -34,7 +35,7 @@ void loadThroughLoader(rt::World& w, const char* scene) {
 void SlotsPanelSingleComponent::onCloned(const rt::CloneMap& map) {
   for (rt::ObjectId* id : {&slotPanelSingleWrapper, &slotPanelSingleSlot, &slotPanelSingleInfo,
                            &slotPanelSingleSlotImage, &valueType, &valueLines, &valueTickets, &unlockWrapper,
-                           &unlockValue})
+                           &unlockValue, &unlockName})
     *id = map.map(*id);
 }
 
@@ -49,13 +50,24 @@ void SlotsPanelSingleComponent::setValue(SlotResponse& currentSlot) {
       textnum::toInt32(currentSlot.comming_soon) != 1 && UserPrefs::Level.get() >= textnum::toInt32(currentSlot.level);
   isUnlockedGlobal = unlocked;
   if (rt::GameObject* lock = w.get(unlockWrapper)) lock->setActive(!unlocked);
+  lockLevel = currentSlot.level;
   if (!unlocked) {
     std::string lockText = "Level ";
     lockText.append(currentSlot.level);
     setText(w, unlockValue, std::move(lockText));
   }
 
-  setSprite(w, slotPanelSingleSlotImage, getSlotImageFromId(currentSlot.getId()));
+  rt::Sprite picture = getSlotImageFromId(currentSlot.getId());
+  title.clear();
+  for (const lobby::SlotPicture& p : lobby::kSlotPictures)
+    if (p.slotId == slotId) title = std::string(p.title);
+  // Under the lock the picture's own name would be dimmed with it (dark letters on a darkened
+  // tile): the overlay names the game in light letters instead.
+  if (!unlocked) {
+    setText(w, unlockName, picture.label.empty() ? title : picture.label);
+    picture.label.clear();
+  }
+  setSprite(w, slotPanelSingleSlotImage, picture);
 }
 
 const rt::Sprite& SlotsPanelSingleComponent::getSlotImageFromId(std::int32_t id) {
@@ -73,7 +85,12 @@ void SlotsPanelSingleComponent::OnPointerClick() {
     loadThroughLoader(w, kRouletteScene);
     return;
   }
-  if (!isUnlockedGlobal) return;
+  if (!isUnlockedGlobal) {
+    // A locked game says when it opens.
+    if (auto* lobby = w.findObjectOfType<CasinoLobbyMain>())
+      lobby->showLockedHint((title.empty() ? std::string("This game") : title) + " opens at level " + lockLevel);
+    return;
+  }
   if (loader != nullptr) loader->LoadSceneBeforeResponse();
   UserPrefs::SlotId.set(slotId);
   Api::onEnterSlotLoadData(guard_.wrap([this](const LoadSlotDataResponse& r) { onAfterSlotLoadData(r); }));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "flow/LifeGuard.hpp"
@@ -32,12 +33,15 @@ class SlotsPanelSingleComponent : public rt::Cloneable<SlotsPanelSingleComponent
   rt::ObjectId valueTickets;              // badge image
   rt::ObjectId unlockWrapper;             // lock overlay
   rt::ObjectId unlockValue;               // lock label
+  rt::ObjectId unlockName;                // the game's name on the lock overlay (readable there)
   rt::Sprite haveTickets[2];              // 0: no ticket offer, 1: ticket offer
   std::vector<rt::Sprite> slotsMainImages;  // 18 game pictures
   rt::Sprite commingSoon;                 // for a game without a picture of its own
   std::int32_t slotId = 0;
   bool isUnlockedGlobal = false;
   bool isRoulette = false;
+  std::string lockLevel;  // the level a locked game opens at (the reply's text)
+  std::string title;      // the game's name as the player reads it
 
   // Fills the tile; may change the record (comming_soon_b "1" clears comming_soon).
   void setValue(SlotResponse& currentSlot);

@@ -214,6 +214,8 @@ void Api::resetForTests() {
   minExecutionTime = 0.4f;
   AlertDialogHook.clear();
   SlotsDataHook.clear();
+  SpinFailedHook.disconnectAll();
+  AlertDialogRetryHook.clear();
 }
 
 Api::Api() : flags_(std::make_shared<InstanceFlags>()) {}
@@ -257,8 +259,11 @@ void Api::ShowAlertDialog() {
 
 void Api::checkForInterent(bool isRequestError) {
   if (!isRequestError) return;
+  // A spin still waiting for its reply loses it here (the reply is dropped when it comes).
+  const bool spinLost = spinClicked;
   for (std::size_t i = 0; i < static_cast<std::size_t>(Op::Count); ++i) flagOf(static_cast<Op>(i)) = false;
   ShowAlertDialog();
+  if (spinLost) SpinFailedHook.emit();
 }
 
 // ---- sign-in ------------------------------------------------------------------------------
@@ -415,6 +420,7 @@ void Api::onSpin(std::int64_t win, std::int32_t lastFreeSpinsNumber, std::int64_
           logFailure("slots/spin", r, parseError);
           clearOwn(Op::Spin, serial);
           checkForInterent(true);
+          SpinFailedHook.emit();
           return;
         }
         // Held back; delivered only if this spin is still the pending one by then.

@@ -103,6 +103,13 @@ class Api {
 
   // The scene loader connects its error dialog here (exactly one handler).
   static inline rt::SoleSignal<> AlertDialogHook;
+  // The error dialog's retry: a screen that can carry on in place sets it (the level screen reads
+  // the player's balance again); without a handler the retry returns to the login screen.
+  static inline rt::SoleSignal<> AlertDialogRetryHook;
+  // Raised after a spin report failed, or after another failure cleared spinClicked while a spin
+  // waited for its reply (which is then dropped): the slot screen ends the spin that waits for a
+  // reply that will never be delivered.
+  static inline rt::Signal<> SpinFailedHook;
   // The lobby hub forwards the slot list from here to LobbyMainCallbacks.SetSlotsData.
   static inline rt::SoleSignal<const SlotListResponseData&> SlotsDataHook;
 

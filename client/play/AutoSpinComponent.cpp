@@ -11,8 +11,11 @@ void AutoSpinComponent::start() {
   bag_ += H::Slot_OnSpinEnd.connect([this](std::int64_t, std::int32_t, const std::shared_ptr<HandleSlotDataModel>& m,
                                            const H::WinnerLines&, const H::WinnersAllLines*, bool, std::int64_t, bool,
                                            bool, bool, const H::Action&, const SpinResponse*) { OnSpinEnd(m); });
-  bag_ += H::Slot_OnSpinBeforeApiRequest.connect(
-      [this](const H::OnSpinBeforeApiRequestCallback&, bool) { pressOwed_ = false; });
+  // A spin start closes the choices: the open panel would stand over the last reel while it plays.
+  bag_ += H::Slot_OnSpinBeforeApiRequest.connect([this](const H::OnSpinBeforeApiRequestCallback&, bool) {
+    pressOwed_ = false;
+    autoSpinWrapper.setActive(false);
+  });
   bag_ += H::Slot_OnStartFreeSpinsClick.connect([this] { OnStartFreeSpinsClick(); });
   // The choice buttons and the stop button are bound here so the scene needs no code of its own.
   auto bind = [this](const SceneRef<rt::Button>& ref, std::int32_t n) {
@@ -38,6 +41,7 @@ void AutoSpinComponent::autoSpinToggle() {
 void AutoSpinComponent::StartSpins(std::int32_t numberOfAutoSpins) {
   if (auto* t = autoSpinsNumberLeft.get()) t->setText(std::to_string(numberOfAutoSpins));
   spinsLeft = numberOfAutoSpins;
+  autoSpinWrapper.setActive(false);
   press();
   if (auto* b = autoSpin.get()) b->gameObject().setActive(false);
   if (auto* b = stopAutoSpin.get()) b->gameObject().setActive(true);

@@ -5,6 +5,7 @@
 #include "format/NumberFormat.hpp"
 #include "hubs/BonusCallbacks.hpp"
 #include "hubs/GlobalCallbacks.hpp"
+#include "net/Api.hpp"
 #include "net/records/TextNumbers.hpp"
 #include "platform/RewardedVideo.hpp"
 #include "play/CountUp.hpp"
@@ -73,6 +74,12 @@ void CasinoLevelMain::start() {
   const rt::Scene* active = world().scenes().activeScene();
   if (active != nullptr && (active->name() == "JadeCodex" || active->name() == "CasinoRoulette")) {
     if (auto* back = backButton.get()) back->gameObject().setActive(true);
+  }
+  // In a slot a failed request leaves the player where they are: the spin that failed has ended,
+  // and the retry reads the balance the server really holds (it may have booked the spin).
+  if (active != nullptr && active->name() == "JadeCodex") {
+    bag_ += Api::SpinFailedHook.connect([this] { spinResponseLocal.reset(); });
+    bag_ += Api::AlertDialogRetryHook.set([this] { readPlayerStateAgain(); });
   }
   setExp(textnum::toInt64(UserPrefs::BeforeExp.get()), textnum::toInt64(UserPrefs::CurrentExp.get()),
          textnum::toInt64(UserPrefs::TotalExp.get()), 0, false, false);
@@ -224,6 +231,9 @@ void CasinoLevelMain::OnSpinResponse(const SpinResponse& spinResponse) {
   UserPrefs::Level.set(user.level);
   UserPrefs::Rank.set(user.rank);
   UserPrefs::RankGlobal.set(user.rank_global);
+  // A level-up can bring a new rank: the labels follow the stored texts at once.
+  setRankText();
+  setRankGlobalText();
   UISlotEvents::onAfterApiResponseSpin(reply);
   applyExperience(reply);
   SlotUICallbacks::SetOnEnableSpinButton();
@@ -237,6 +247,8 @@ void CasinoLevelMain::OnSpinResponseBonus(const SpinResponse& spinResponse) {
   UserPrefs::Rank.set(user.rank);
   UserPrefs::RankGlobal.set(user.rank_global);
   UserPrefs::Money.set(user.money);
+  setRankText();
+  setRankGlobalText();
   UISlotEvents::onAfterApiResponseSpin(reply);
   addCoins(textnum::toInt64(user.money));
   applyExperience(reply);
@@ -266,6 +278,34 @@ void CasinoLevelMain::bookBalance(const SpinResponse& reply) {
   UserPrefs::Money.set(std::to_string(to));
   startCountTo(from, to, reply.data.spin.bonusData.empty());
   setLevel();
+}
+
+void CasinoLevelMain::readPlayerStateAgain() {
+  rt::World* w = &world();
+  const rt::ObjectId self = objectId();
+  Api::onEnterLevelLoadData([w, self](const SpinResponse& reply) {
+    rt::GameObject* o = w->get(self);
+    if (auto* me = o != nullptr ? o->getComponent<CasinoLevelMain>() : nullptr) me->applyPlayerState(reply);
+  });
+}
+
+void CasinoLevelMain::applyPlayerState(const SpinResponse& reply) {
+  const auto& user = reply.data.spin.userData;
+  if (reply.status != Api::STATUS_SUCCESS || user.money.empty()) {
+    rt::logWarning("level screen: the player state could not be read again (status " + reply.status + ")");
+    return;
+  }
+  stopRoutine(countRoutine_);
+  UserPrefs::Money.set(user.money);
+  UserPrefs::Level.set(user.level);
+  UserPrefs::Rank.set(user.rank);
+  UserPrefs::RankGlobal.set(user.rank_global);
+  setMoney(textnum::toInt64(user.money));
+  setLevel();
+  setRankText();
+  setRankGlobalText();
+  UISlotEvents::enoughMoney();
+  rt::log("level screen: balance read again from the server: " + user.money);
 }
 
 void CasinoLevelMain::OnLevelUp(const SpinResponse&) {

@@ -71,6 +71,11 @@ class CasinoLevelMain : public rt::Component {
   // The collect button of the bonus card choice (raised by the bonus wheel's card selection).
   void OnCardSelect(const std::string& bonusType, const std::vector<std::int32_t>& selectedCards);
   void onInteractableCanvas(CanvasType::Type canvasType, CanvasType::State canvasState);
+  // After a failed request in a slot (the error dialog's retry): asks the server for the player's
+  // state and shows its balance, level and ranks; a failure shows the error dialog again.
+  void readPlayerStateAgain();
+  // Stores and shows the balance, level and ranks of a player-state reply.
+  void applyPlayerState(const SpinResponse& reply);
 
  protected:
   void awake() override;

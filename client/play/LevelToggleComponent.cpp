@@ -4,6 +4,7 @@
 #include "rt/Scene.hpp"
 #include "rt/SceneManager.hpp"
 #include "rt/World.hpp"
+#include "rt/ui/Text.hpp"
 #include "state/UserPrefs.hpp"
 
 namespace {
@@ -23,12 +24,19 @@ void LevelToggleComponent::place(bool off) {
   setX(LevelWrapper, off ? LevelWrapperToggleOffPositionX : LevelWrapperToggleOnPositionX);
 }
 
+void LevelToggleComponent::pointArrow(bool off) {
+  // The arrow points the way the panel will slide: out when collapsed, in when shown.
+  rt::GameObject* b = toggleButton.object();
+  if (b == nullptr) return;
+  for (rt::GameObject* child : b->children())
+    if (auto* caption = child->getComponent<rt::Text>()) caption->setText(off ? ">" : "<");
+}
+
 void LevelToggleComponent::start() {
   const rt::Scene* active = world().scenes().activeScene();
-  if (active != nullptr && active->name() == "CasinoRoulette")
-    place(true);
-  else
-    place(UserPrefs::LevelToggled.get() == 1);
+  const bool off = (active != nullptr && active->name() == "CasinoRoulette") || UserPrefs::LevelToggled.get() == 1;
+  place(off);
+  pointArrow(off);
   if (rt::GameObject* b = toggleButton.object()) {
     if (auto* button = b->getComponent<rt::Button>()) bag_ += button->onClick.connect([this] { onToggle(); });
   }
@@ -39,6 +47,7 @@ void LevelToggleComponent::onToggle() {
   place(wasOff);
   UserPrefs::LevelToggled.set(wasOff ? 0 : 1);
   const bool toOff = !wasOff;
+  pointArrow(toOff);
   auto slide = [this](const SceneRef<>& ref, std::int32_t x) {
     if (rt::GameObject* o = ref.object()) world().tweens().moveLocalX(*o, float(x), kSlideSeconds).setEase(rt::Ease::OutBack);
   };

@@ -27,5 +27,6 @@ class LevelToggleComponent : public rt::Component {
 
  private:
   void place(bool off);
+  void pointArrow(bool off);
   rt::ConnectionBag bag_;
 };

@@ -84,6 +84,9 @@ void SlotsUIMain::start() {
   bag_ += H::Slot_OnCurrentBetChange.connect([this](const H::Action& cb) { onCurrentBetChange(cb); });
   bag_ += GlobalCallbacks::Global_InteractableCanvas.connect(
       [this](CanvasType::Type t, CanvasType::State s) { onInteractableCanvas(t, s); });
+  bag_ += Api::SpinFailedHook.connect([this] { reportFailed_ = true; });
+  bag_ += H::Slot_OnSpinBeforeApiRequest.connect(
+      [this](const H::OnSpinBeforeApiRequestCallback&, bool) { reportFailed_ = false; });
   bag_ += H::Slot_OnShowWinAnimation.set(
       [this](const H::OnShowWinAnimationEndCallback& cb, std::int64_t win) { OnShowWinAnimation(cb, win); });
 
@@ -236,7 +239,13 @@ std::string SlotsUIMain::showWinText(std::int64_t winBeforeCalc, const SpinRespo
     current_win = user.current_win;
   }
   std::string text;
-  if (spinData && spinData->cleanWin > 0 && spinData->cleanWin != spinData->totalWin && spinData->multiplier > 0) {
+  // The engine's multiplied win is written as a sum only when it is the whole win: in the
+  // expanding-symbol free games the total also holds the line wins, and "10 x 10 = 130" would
+  // tell the player a wrong product; and the amount shown is the one the server booked (the
+  // big-win dialog counts that one). Such a spin shows the booked amount alone.
+  if (spinData && spinData->cleanWin > 0 && spinData->cleanWin != spinData->totalWin && spinData->multiplier > 0 &&
+      spinData->cleanWin * spinData->multiplier == spinData->totalWin &&
+      (spinResponse == nullptr || m > 0 || current_win == spinData->totalWin)) {
     text = multiplicationText(spinData->cleanWin, spinData->multiplier, spinData->totalWin, rank);
     if (winBeforeCalc <= 0 || m <= 0) return text;
   } else if (winBeforeCalc <= 0 || m <= 0) {
@@ -253,6 +262,8 @@ void SlotsUIMain::onSpinButtonClick(State previousState, State currentState, con
     disableElements();
   }
   if (spinResponse != nullptr) {
+    // The reply may bring a new rank (a level-up): the bet is shown with the stored rank text.
+    showBet(currentBet());
     if (spinResponse->data.spin.freeSpins.number_of_free_spins_left <= 0)
       enableElements();
     else
@@ -267,6 +278,21 @@ void SlotsUIMain::onSpinEnd(std::int64_t win, std::int32_t numberOfFreeSpinsLeft
                             std::int64_t totalFreeSpinsMoneyWon, bool showLines, bool enableComponents, bool showAll,
                             const SlotUICallbacks::Action& callback, const SpinResponse* spinResponse) {
   const bool enable = enableComponents || showAll;
+  if (enable && spinResponse == nullptr && reportFailed_) {
+    // A spin whose report failed ends without a reply: nothing was booked on this screen, so no
+    // win is shown, and the controls come back (the reply that would have switched them on never
+    // arrives). The balance is read again from the server when the error dialog is retried.
+    reportFailed_ = false;
+    if (SpinButtonComponent* button = UISlotEvents::getSpinButtonScript()) button->onSpinStop();
+    if (numberOfFreeSpinsLeft > 0)
+      enableFreeSpinElements();
+    else
+      enableElements();
+    setWin(0);
+    setFreeSpins(numberOfFreeSpinsLeft);
+    if (callback) callback();
+    return;
+  }
   if (enable) {
     if (SpinButtonComponent* button = UISlotEvents::getSpinButtonScript()) button->onSpinStop();
     if (numberOfFreeSpinsLeft > 0) {

@@ -132,5 +132,6 @@ class SlotsUIMain : public rt::Component {
   mutable std::unique_ptr<PayLinesDisplay> lineWrapperAdapter_;
   bool awaitingFreeSpinsStart_ = false;
   bool seriesEndsAtPopUp_ = false;  // the awaited pop-up is a series' last: start gives every control back
+  bool reportFailed_ = false;       // the running spin's report failed: it ends without a reply
   rt::ConnectionBag bag_;
 };

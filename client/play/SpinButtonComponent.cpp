@@ -13,6 +13,14 @@ void SpinButtonComponent::onSpinStop() {
   show(buttonPlay);
 }
 
+void SpinButtonComponent::showIdle(bool canStart) {
+  if (slotState != SlotState::State::Idle) return;
+  const bool disabled = !canStart && !buttonPlayDissabled.name.empty();
+  if (disabled == showsDisabled_) return;
+  show(disabled ? buttonPlayDissabled : buttonPlay);
+}
+
 void SpinButtonComponent::show(const rt::Sprite& sprite) {
+  showsDisabled_ = &sprite == &buttonPlayDissabled;
   if (auto* image = getComponent<rt::Image>()) image->setSprite(sprite);
 }

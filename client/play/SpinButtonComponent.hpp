@@ -12,7 +12,7 @@
 class SpinButtonComponent : public rt::Cloneable<SpinButtonComponent> {
  public:
   rt::Sprite buttonPlay;           // idle, or a stop was asked for
-  rt::Sprite buttonPlayDissabled;  // scene data, not used
+  rt::Sprite buttonPlayDissabled;  // idle while the balance does not cover the bet (showIdle)
   rt::Sprite buttonStop;           // spinning
   rt::Sprite buttonStopDissabled;  // scene data, not used
   std::int32_t logCounter = 1;
@@ -22,6 +22,10 @@ class SpinButtonComponent : public rt::Cloneable<SpinButtonComponent> {
   void onSpinClick();
   // Idle with the play picture.
   void onSpinStop();
+  // While idle: the play picture, or the disabled one when a press cannot start a spin (a scene
+  // without a disabled picture keeps the play picture).
+  void showIdle(bool canStart);
+  bool showsDisabled() const { return showsDisabled_; }
 
  protected:
   void awake() override { slotState = SlotState::State::Idle; }
@@ -30,4 +34,5 @@ class SpinButtonComponent : public rt::Cloneable<SpinButtonComponent> {
 
  private:
   void show(const rt::Sprite& sprite);
+  bool showsDisabled_ = false;
 };

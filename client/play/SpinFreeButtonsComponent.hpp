@@ -3,7 +3,8 @@
 // balance covers the bet (for an idle button), the double-press guard is clear, and, during
 // auto-play, only as a stop press or from the auto-play instance. The guard is set by a passed
 // press and cleared by Slot_OnEnableSpinButton. Entry points: a click on the control's Button
-// (instances without isAuto), the space key (every instance), Slot_OnSpinButtonEvent (isAuto).
+// (instances without isAuto), the space key (taken by one instance: the clicked one on the spin
+// control, and only while a click there would reach it), Slot_OnSpinButtonEvent (isAuto).
 // A control with isFreeSpins opens the tickets dialog instead (PlayServices::showTicketsDialog).
 #pragma once
 
@@ -30,6 +31,10 @@ class SpinFreeButtonsComponent : public rt::Component {
   void onClickedSpinButton();
   void onSpinButtonAuto();
   void OnEnableSpinButton() { disableSpinButton = false; }
+  // The instance that takes the space key: the clicked instance on "SpinButton", else the first.
+  static SpinFreeButtonsComponent* keyInstance(rt::World& world);
+  // Whether a click at the control's centre would reach it (no dialog or layer above it).
+  bool reachable() const;
 
  protected:
   void awake() override;

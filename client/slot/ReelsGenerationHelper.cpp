@@ -99,6 +99,7 @@ void ReelsGenerationHelper::setup() {
     connections_ += C::Slot_OnSpinAnimationEnd.connect([this] { OnSpinAnimationEnd(); });
     connections_ += C::Slot_OnSpinBeforeApiRequest.connect(
         [this](const C::OnSpinBeforeApiRequestCallback& cb, bool buy) { beforeSpinApiRequestClick(cb, buy); });
+    connections_ += Api::SpinFailedHook.connect([this] { onSpinReportFailed(); });
     connections_ += C::Slot_OnShowWinAnimationClicked.set([this](std::int64_t win) { onShowWinAnimationClicked(win); });
     connections_ += C::Slot_OnSpinEnd.connect(
         [this](std::int64_t, std::int32_t, const std::shared_ptr<HandleSlotDataModel>& model, const C::WinnerLines&,
@@ -474,6 +475,15 @@ void ReelsGenerationHelper::onSpinButtonClick(SlotState::State previousState, Sl
             if (reply) reelsWrapperComponent->awaitingSpinReply = false;
         }
     }
+}
+
+void ReelsGenerationHelper::onSpinReportFailed() {
+    // This spin's reply will never come: the reels run out on the outcome already built and the
+    // spin ends without a reply, so the spin control and the buttons come back.
+    if (reelsWrapperComponent == nullptr || !reelsWrapperComponent->awaitingSpinReply) return;
+    currentResponse.reset();
+    reelsWrapperComponent->beforeRequestFakeSpin = false;
+    reelsWrapperComponent->awaitingSpinReply = false;
 }
 
 // ---- end of the reel run ----

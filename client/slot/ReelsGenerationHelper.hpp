@@ -132,6 +132,8 @@ public:
     void checkForScattersAndTriggers(const std::map<std::int64_t, std::vector<std::int64_t>>& scatterPositions,
                                      const SlotFunc::SpinData& spinData);
     void onSpinButtonClick(SlotState::State previousState, SlotState::State currentState, const SpinResponse* reply);
+    // The spin report failed (Api::SpinFailedHook): the waiting spin runs out without a reply.
+    void onSpinReportFailed();
     void OnSpinAnimationEnd();
     void spinAnimationHasEnded(bool showLines, bool enableComponents, bool showAll, bool animateCurrentFreeSpin,
                                bool animateCurrentSpin);

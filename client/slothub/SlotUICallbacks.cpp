@@ -36,4 +36,5 @@ void SlotUICallbacks::reset() {
   Slot_OnLevelUp.disconnectAll();
   Slot_OnShowWinAnimation.clear();
   Slot_OnShowWinAnimationClicked.clear();
+  Slot_OnNotEnoughMoney.disconnectAll();
 }

@@ -121,6 +121,9 @@ class SlotUICallbacks {
   static inline rt::Signal<const SpinResponse&> Slot_OnLevelUp;
   static inline rt::SoleSignal<const OnShowWinAnimationEndCallback&, std::int64_t> Slot_OnShowWinAnimation;
   static inline rt::SoleSignal<std::int64_t> Slot_OnShowWinAnimationClicked;
+  // A spin press was refused because the balance does not cover the bet (the bet is passed):
+  // the slot screen shows why; the shop may offer coins.
+  static inline rt::Signal<std::int64_t> Slot_OnNotEnoughMoney;
 
   // ---- raise operations ----
   static void SetOnEnableSpinButton() { Slot_OnEnableSpinButton.emit(); }

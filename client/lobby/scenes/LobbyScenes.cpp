@@ -37,9 +37,12 @@ rt::GameObject& slotTileTemplate(rt::World& w, rt::GameObject& canvas) {
   rt::GameObject& type = label(w, "ValueType", &tile, {0, -85}, {220, 30}, "", 20.0f, kGold, true);
   rt::GameObject& lines = label(w, "ValueLines", &tile, {0, -120}, {220, 30}, "", 20.0f);
   rt::GameObject& tickets = image(w, "TicketBadge", &tile, {85, 150}, {44, 44}, rt::Sprite{}, false);
+  // The overlay has the card's rounded corners; it names the game in light letters, since the
+  // picture's own name is dimmed with it.
   rt::GameObject& lock = image(w, "UnlockWrapper", &tile, {0, 0}, {230, 360},
-                               rt::Sprite::rect("LockOverlay", rt::Color::rgba8(0, 0, 0, 170)), false);
-  rt::GameObject& lockText = label(w, "UnlockValue", &lock, {0, 0}, {220, 40}, "", 28.0f, kText, true);
+                               rt::Sprite::panel("LockOverlay", rt::Color::rgba8(0, 0, 0, 150)), false);
+  rt::GameObject& lockName = label(w, "UnlockName", &lock, {0, 50}, {200, 34}, "", 24.0f, kText, true);
+  rt::GameObject& lockText = label(w, "UnlockValue", &lock, {0, 0}, {220, 40}, "", 28.0f, kGold, true);
 
   auto& c = tile.addComponent<SlotsPanelSingleComponent>();
   c.slotPanelSingleSlotImage = picture.id();
@@ -48,6 +51,7 @@ rt::GameObject& slotTileTemplate(rt::World& w, rt::GameObject& canvas) {
   c.valueTickets = tickets.id();
   c.unlockWrapper = lock.id();
   c.unlockValue = lockText.id();
+  c.unlockName = lockName.id();
   c.haveTickets[0] = rt::Sprite::circle("NoTicketOffer", rt::Color::clear());
   c.haveTickets[1] = rt::Sprite::circle("TicketOffer", rt::Color::rgba8(230, 60, 90), "T");
   c.slotsMainImages = gamePictures();
@@ -155,6 +159,12 @@ void buildLobby(rt::Scene& scene) {
       })
       .release();
 
+  // What a tap on a locked tile tells (at which level the game opens).
+  rt::GameObject& lockedHint = image(w, "LockedHint", &canvas, {-110, -300}, {560, 50},
+                                     rt::Sprite::panel("LockedHint", rt::Color::rgba8(90, 30, 40)), false);
+  rt::GameObject& lockedHintText = label(w, "LockedHintText", &lockedHint, {0, 0}, {540, 34}, "", 22.0f, kText, true);
+  lockedHint.setActive(false);
+
   rt::GameObject& slotTemplate = slotTileTemplate(w, canvas);
   rt::GameObject& roulette = rouletteTemplate(w, canvas);
 
@@ -171,6 +181,8 @@ void buildLobby(rt::Scene& scene) {
   lobbyMain.mainCanvas = canvas.id();
   lobbyMain.MessagesDialog = messages.id();
   lobbyMain.scrollSnap = view.id();
+  lobbyMain.lockedHint = lockedHint.id();
+  lobbyMain.lockedHintText = lockedHintText.id();
   auto& facebookHelper = controller.addComponent<FacebookHelper>();
 
   // The controls die with the lobby's scene, as do the components they call.

@@ -8,6 +8,7 @@
 #include "play/PayTableComponent.hpp"
 #include "play/PlayServices.hpp"
 #include "play/SlotsUIMain.hpp"
+#include "play/NotEnoughMoneyHintComponent.hpp"
 #include "play/SpinButtonComponent.hpp"
 #include "play/SpinFreeButtonsComponent.hpp"
 #include "play/WinAnimationDialog.hpp"
@@ -75,15 +76,25 @@ void buildSlotUI(rt::Scene& scene) {
   rt::GameObject& autoLeft = text(w, "AutoSpinsNumberLeft", &panel, {425, -262}, {100, 24}, "", 18, kGold, true);
   autoLeft.setActive(false);
 
-  rt::GameObject& spin = button(w, "SpinButton", &panel, {565, -300}, {120, 120}, "SPIN", kGold, true, 26);
+  // The whole circle inside the 720-pixel screen (its lowest point 8 pixels above the edge).
+  rt::GameObject& spin = button(w, "SpinButton", &panel, {565, -296}, {112, 112}, "SPIN", kGold, true, 26);
   auto& spinState = spin.addComponent<SpinButtonComponent>();
   spinState.buttonPlay = rt::Sprite::circle("SpinPlay", kGold, "SPIN");
   spinState.buttonStop = rt::Sprite::circle("SpinStop", rt::Color::rgba8(200, 70, 60), "STOP");
-  spinState.buttonPlayDissabled = rt::Sprite::circle("SpinPlayDisabled", rt::Color::rgba8(120, 110, 90));
+  spinState.buttonPlayDissabled = rt::Sprite::circle("SpinPlayDisabled", rt::Color::rgba8(120, 110, 90), "SPIN");
   spinState.buttonStopDissabled = rt::Sprite::circle("SpinStopDisabled", rt::Color::rgba8(110, 80, 80));
   spin.getComponent<rt::Image>()->setSprite(spinState.buttonPlay);
   // The pictures carry the words, so the caption follows the spin state.
   spin.findChild("SpinButtonCaption")->getComponent<rt::Text>()->setText("");
+
+  // Why a press does not start a spin: a strip over the right end of the bottom bar.
+  rt::GameObject& hintPanel = image(w, "NotEnoughMoneyHint", &panel, {250, -246}, {660, 36},
+                                    rt::Sprite::panel("NotEnoughMoneyHint", rt::Color::rgba8(90, 30, 40)));
+  rt::GameObject& hintText = text(w, "NotEnoughMoneyHintText", &hintPanel, {0, 0}, {640, 28}, "", 17, kText, true);
+  hintPanel.setActive(false);
+  auto& hint = spin.addComponent<NotEnoughMoneyHintComponent>();
+  hint.hintPanel = hintPanel;
+  hint.hint = hintText;
 
   // ---- auto-play choices ----
   rt::GameObject& autoWrapper = image(w, "AutoSpinWrapper", &panel, {425, -125}, {120, 260},

@@ -7,6 +7,8 @@
 
 #include "../flow/ClientHarness.hpp"
 #include "flow/ProgressSceneLoaderComponent.hpp"
+#include "hubs/GlobalCallbacks.hpp"
+#include "rt/Input.hpp"
 #include "flow/scenes/FlowScenes.hpp"
 #include "lobby/CasinoLobbyMain.hpp"
 #include "lobby/SlotPictures.hpp"
@@ -44,6 +46,7 @@ class LobbyTest : public ::testing::Test {
     client.engine.scenes().registerScene("JadeCodex", [](rt::Scene& s) { s.createObject("SlotStandIn"); });
     UserPrefs::Level.set(5);
     UserPrefs::UserId.set(77);
+    CasinoLobbyMain::lastPage = 0;
   }
 
   // Opens the lobby as the loader does after sign-in, and answers its slot list.
@@ -104,6 +107,39 @@ TEST_F(LobbyTest, GamesAreLaidOutOnPagesOfFour) {
   EXPECT_EQ(text("CanvasLobby/PageNumber"), "2/3");
 }
 
+// Back from a game the lobby shows the page the player left; the arrow keys page it (not while a
+// dialog holds the lobby's input).
+TEST_F(LobbyTest, ComingBackShowsThePageLeftAndTheArrowKeysPageTheLobby) {
+  openLobby(firstGames(9));
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "1/3");
+  client.world().input().feedKeyDown(rt::Key::Right);
+  client.frames(1);
+  client.world().input().feedKeyUp(rt::Key::Right);
+  client.frames(1);
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "2/3");
+  client.world().input().feedKeyDown(rt::Key::Right);
+  client.frames(2);
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "3/3");
+
+  openLobby(firstGames(9));  // a new visit builds the tiles again
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "3/3");
+  EXPECT_EQ(client.find("ScrollSnap")->getComponent<rt::PagedView>()->currentPage(), 2);
+
+  GlobalCallbacks::SetInteractableCanvasCallback(CanvasType::Type::Dialog_Shop, CanvasType::State::Active);
+  client.world().input().feedKeyDown(rt::Key::Left);
+  client.frames(2);
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "3/3");
+  GlobalCallbacks::SetInteractableCanvasCallback(CanvasType::Type::Dialog_Shop, CanvasType::State::Disabled);
+  client.world().input().feedKeyUp(rt::Key::Left);
+  client.frames(1);
+  client.world().input().feedKeyDown(rt::Key::Left);
+  client.frames(2);
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "2/3");
+
+  openLobby(firstGames(4));  // fewer pages than the page left: the last one
+  EXPECT_EQ(text("CanvasLobby/PageNumber"), "1/1");
+}
+
 TEST_F(LobbyTest, TileRules) {
   struct Case {
     const char* what;
@@ -155,7 +191,14 @@ TEST_F(LobbyTest, TileRules) {
     EXPECT_EQ(client.find(path + "/TicketBadge")->getComponent<rt::Image>()->sprite().name, c.badge);
     const rt::Sprite& picture = client.find(path + "/SlotImage")->getComponent<rt::Image>()->sprite();
     EXPECT_EQ(picture.name, c.picture);
-    EXPECT_EQ(picture.label, c.pictureLabel);
+    // A locked tile names its game on the lock overlay, in light letters over the dimmed picture,
+    // whose own name is taken off.
+    if (c.unlocked) {
+      EXPECT_EQ(picture.label, c.pictureLabel);
+    } else {
+      EXPECT_EQ(picture.label, "");
+      EXPECT_EQ(text(path + "/UnlockWrapper/UnlockName"), c.pictureLabel);
+    }
   }
 }
 
@@ -164,10 +207,14 @@ constexpr const char* kSecondTile = "CanvasLobby/ScrollSnap/LobbyHolder/Page-1/S
 
 TEST_F(LobbyTest, EnteringASlotStoresTheResumeStateAndTheTicketThenOpensTheSlotScene) {
   openLobby({game(7, "1"), game(4, "9")});
-  tile(kSecondTile)->OnPointerClick();  // locked: nothing happens
+  tile(kSecondTile)->OnPointerClick();  // locked: nothing is asked, the lobby says when it opens
   client.frames(2);
   EXPECT_TRUE(client.http.sentTo("slots/loadslotdata").empty());
   EXPECT_FALSE(loader()->layerShown());
+  EXPECT_TRUE(lobbyMain()->lockedHintShown());
+  EXPECT_EQ(text("LockedHintText"), "Zenith Flame opens at level 9");
+  client.frames(int(CasinoLobbyMain::kLockedHintSeconds * 60) + 2);
+  EXPECT_FALSE(lobbyMain()->lockedHintShown());
 
   tile(kFirstTile)->OnPointerClick();
   EXPECT_TRUE(loader()->layerShown());

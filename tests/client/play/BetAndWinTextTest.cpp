@@ -107,6 +107,10 @@ TEST(WinTextTest, Formats) {
       {"buff multiplier", 1000, reply(3000, 3), none, "A 1,000 x 3 = \n A 3,000"},
       {"both multipliers", 200, reply(600, 3), engineSpin(100, 2, 200), "A 100 x 2 = \n A 200A 200 x 3 = \n A 600"},
       {"clean win equal to total is no multiplication", 100, reply(100, 0), engineSpin(100, 1, 100), "100.A"},
+      // Expanding-symbol free games: the total also holds line wins; no false product is shown.
+      {"total beyond the product shows the amount", 130, reply(130, 0), engineSpin(10, 10, 130), "130.A"},
+      {"server amount apart from the engine's shows the server's", 188, reply(150, 0), engineSpin(94, 2, 188),
+       "150.A"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SlotsUIMain::showWinText(c.winBeforeCalc, &c.reply, c.spin), c.expected) << c.name;

@@ -48,19 +48,6 @@ class SpinFailure : public SlotSession {
     EXPECT_EQ(UserPrefs::Money.get(), money);
   }
 
-  // For `seconds` of game time after a failed report: the reels still in their waiting spin, the
-  // spin neither ended nor booked.
-  void expectWaitingSpin(const Announced& a, const std::string& money, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) frame();
-    EXPECT_EQ(loader->errorDialogsShown(), 1);
-    EXPECT_NE(spinState(), State::Idle);
-    EXPECT_FALSE(SlotEventData::spinMainFuncComplete);
-    EXPECT_EQ(a.reelStops, 0);
-    EXPECT_EQ(a.spinEnds, 0);
-    EXPECT_EQ(a.repliesApplied, 0);
-    EXPECT_EQ(UserPrefs::Money.get(), money);
-  }
-
   // The server frozen (it takes the report and never answers), then killed.
   void failTheNextReport(ServerProcess& server) {
     server.freeze();
@@ -109,10 +96,12 @@ TEST_F(SpinFailure, ServerGoneWhileTheReportIsPendingShowsOneDialogAndBooksNothi
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
 }
 
-// The failure clears Api::spinClicked, but no reply of this spin was handed over: the reels neither
-// run out nor announce a spin end (which would carry the previous spin's reply: its win text, its
-// booking, its level check again), and a stop press neither ends the spin nor starts a new one.
-TEST_F(SpinFailure, AfterAFailedReportTheReelsKeepTheirWaitingSpinAndNothingIsBookedAgain) {
+// The failure clears Api::spinClicked and no reply of this spin will come: the reels run out on
+// the outcome they hold and the spin ends without a reply. Nothing is booked on the screen (the
+// previous spin's reply is not applied again: no win text, no count-up from its balance), the spin
+// control and the buttons come back, and once the server is back the error dialog's TRY AGAIN
+// reads the balance the server holds, in the slot screen.
+TEST_F(SpinFailure, AFailedReportEndsTheSpinWithTheControlsBackAndTheRetryReadsTheServersBalance) {
   ServerProcess server("waiting", slotit::freePort());
   ASSERT_TRUE(server.start()) << server.logText();
   ASSERT_TRUE(signIn(server));
@@ -121,16 +110,40 @@ TEST_F(SpinFailure, AfterAFailedReportTheReelsKeepTheirWaitingSpinAndNothingIsBo
   playOneSpin();
   const Ledger before = slotit::readLedger(server.database(), accountId);
   const std::string money = UserPrefs::Money.get();
+  const std::string shown = textOf("MoneyText");
   ASSERT_EQ(toI64(money), before.balance);
 
   Announced a;
   watch(a);
   failTheNextReport(server);
-  expectWaitingSpin(a, money, 3);
-  // A stop press (as the spin controls pass it on) ends nothing.
-  UISlotEvents::onSpin(false);
-  expectWaitingSpin(a, money, 3);
+  ASSERT_TRUE(runUntil([&] { return a.spinEnds > 0 && spinState() == State::Idle; }, 10)) << describe();
+  EXPECT_GT(a.reelStops, 0);
+  EXPECT_EQ(a.repliesApplied, 0);
+  runFrames(60);  // a count-up would run now
+  EXPECT_EQ(UserPrefs::Money.get(), money);
+  EXPECT_EQ(textOf("MoneyText"), shown);
+  EXPECT_EQ(textOf("CurrentWin"), "0");
+  rt::GameObject* spin = engine.world().find("SpinButton");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_TRUE(spin->getComponent<rt::Button>()->isInteractable());
+  EXPECT_TRUE(loader->errorShown());
+  EXPECT_EQ(loader->errorDialogsShown(), 1);
   EXPECT_EQ(http.spins.size(), 2u);
+
+  // Still down: the retry fails again and the dialog comes back.
+  ASSERT_TRUE(click("ErrorRetryButton"));
+  ASSERT_TRUE(runUntil([&] { return loader->errorDialogsShown() == 2; }, 10)) << describe();
+  // Back: the retry reads the server's balance and the dialog goes; the slot screen stays.
+  ASSERT_TRUE(server.start()) << server.logText();
+  ASSERT_TRUE(click("ErrorRetryButton"));
+  ASSERT_TRUE(runUntil([&] { return !loader->errorShown() && !Api::enterLevelLoadDataClicked; }, 10)) << describe();
+  runFrames(5);
+  const Ledger after = slotit::readLedger(server.database(), accountId);
+  EXPECT_EQ(after.spins, before.spins);
+  EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
+  EXPECT_NE(engine.world().scenes().sceneByName("JadeCodex"), nullptr);
+  // And the screen plays on.
+  ASSERT_TRUE(pressSpins(1)) << describe();
 }
 
 TEST_F(SpinFailure, AnAnswerThatArrivesAfterAFailureIsDropped) {
@@ -162,12 +175,20 @@ TEST_F(SpinFailure, AnAnswerThatArrivesAfterAFailureIsDropped) {
   ASSERT_TRUE(runUntil([&] { return http.spins.back().answered; }, 5)) << describe();
   runFrames(60);  // past the reply's hold-back
   expectFailureReported(a, money);
+  // The dropped answer ends nothing by itself: the spin runs out without it, controls back.
+  ASSERT_TRUE(runUntil([&] { return a.spinEnds > 0 && spinState() == State::Idle; }, 10)) << describe();
+  EXPECT_EQ(a.repliesApplied, 0);
 
-  // Booked once by the server; a fresh sign-in brings the client to the server's balance.
+  // Booked once by the server; the error dialog's retry brings the slot screen to the server's
+  // balance, and so does a fresh sign-in.
   ASSERT_TRUE(server.start()) << server.logText();
   const Ledger after = slotit::readLedger(server.database(), accountId);
   EXPECT_EQ(after.spins, before.spins + 1);
   EXPECT_EQ(after.balance, before.balance - 10 + http.spins.back().request.win);
+  ASSERT_TRUE(click("ErrorRetryButton"));
+  ASSERT_TRUE(runUntil([&] { return !loader->errorShown() && !Api::enterLevelLoadDataClicked; }, 10)) << describe();
+  runFrames(5);
+  EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
   EXPECT_EQ(serverBalanceBySignIn(), after.balance);
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
 }
