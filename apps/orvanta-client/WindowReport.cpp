@@ -29,6 +29,7 @@
 #include "SlotFunc/CasinoFunc.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
 #include "slot/ReelsGenerationHelper.hpp"
+#include "slot/SymbolComponent.hpp"
 #endif
 
 namespace {
@@ -53,6 +54,8 @@ std::string screenAt(rt::World& w, const rt::GameObject& o) {
 }  // namespace
 
 struct WindowReport::Hub {
+  double spinStart = -1;  // game time of the last spin start, until its reels move
+  bool replied = false;
   rt::ConnectionBag bag;
 };
 
@@ -66,9 +69,18 @@ WindowReport::WindowReport(rt::World& world, Transcript& transcript)
     if (auto* builder = world_.findObjectOfType<ReelsGenerationHelper>())
       free = free || (builder->casinoFunc != nullptr && builder->casinoFunc->getNumberOfFreeGames() > 0);
 #endif
+    hub_->spinStart = world_.unscaledTime();
+    hub_->replied = false;
     const std::string under = dialogsOpen();
     transcript_.line(std::string("report: spin started ") + (free ? "free" : "paid") + " bet " +
                      std::to_string(UserPrefs::Bet.get()) + " under " + (under.empty() ? "none" : under));
+  });
+  // Where the time from the press to the first moving reel goes: the report and its reply (held
+  // back 0.4 s), then reel 0's start delay.
+  hub_->bag += H::Slot_OnSpinClick.connect([this](SlotState::State p, SlotState::State c, const SpinResponse* r) {
+    if (p != SlotState::State::Idle || c != SlotState::State::Spinning || r == nullptr || hub_->spinStart < 0) return;
+    hub_->replied = true;
+    transcript_.line("report: spin reply applied +" + std::to_string(world_.unscaledTime() - hub_->spinStart).substr(0, 5) + " s");
   });
   hub_->bag += H::Slot_OnSpinEnd.connect(
       [this](std::int64_t win, std::int32_t left, const std::shared_ptr<HandleSlotDataModel>& model,
@@ -185,6 +197,15 @@ void WindowReport::update() {
     set("win", textOf(w, "CurrentWin"));
 #endif
 #ifdef ORVANTA_WITH_SLOT
+  if (hub_->spinStart >= 0) {
+    for (rt::GameObject* o : w.allObjects(false)) {
+      auto* symbol = o->getComponent<SymbolComponent>();
+      if (symbol == nullptr || !symbol->isSpinning) continue;
+      transcript_.line("report: reels moving +" + std::to_string(w.unscaledTime() - hub_->spinStart).substr(0, 5) + " s");
+      hub_->spinStart = -1;
+      break;
+    }
+  }
   set("free-spin pop-up", open.find("free-spin-pop-up") != std::string::npos ? "open" : "closed");
   bool startShown = false;
   for (rt::GameObject* o : w.allObjects(false))

@@ -22,6 +22,8 @@
 //   report: bet <text>, report: win <text>     the bet and win labels
 // and, from the slot hub:
 //   report: spin started <paid|free> bet <b> under <none|dialog names>
+//   report: spin reply applied +<s> s          from the spin's start (the reply is held 0.4 s)
+//   report: reels moving +<s> s                from the spin's start to the first reel's run
 //   report: spin ended win <w> free spins left <n> reply <yes|no> balance <server's or ->
 // Owns its hub connections; lives for the process (the app's frame loop calls update()).
 #pragma once

@@ -195,39 +195,59 @@ close_dialogs() {
   fail "dialogs kept opening after a spin"
 }
 
-# Each space press plays exactly one free spin, to the end of the series.
+# Plays a running series to its end with the space key: each press plays exactly one free spin.
+play_series() {
+  local started ended
+  for _ in $(seq 1 60); do
+    wait_value "spin control" 'idle live' 20
+    mark; key space
+    started="$(wait_line 'report: spin started' 20)"
+    echo "$started" | grep -q 'started free' || fail "the space key in the series started a paid spin: $started"
+    ended="$(wait_spin_end 40)"
+    [ "$(count_since 'report: spin started')" = 1 ] || fail "one space press started more than one spin"
+    FREE=$((FREE + 1))
+    LEFT="$(echo "$ended" | sed -E 's/.*free spins left ([0-9-]+).*/\1/')"
+    close_dialogs
+    [ "$LEFT" -gt 0 ] || return 0
+  done
+  fail "the series did not end within 60 space presses"
+}
+
 DIALOGS=0
 FREE=0
-for _ in $(seq 1 40); do
-  wait_value "spin control" 'idle live' 20
-  mark; key space
-  started="$(wait_line 'report: spin started' 20)"
-  echo "$started" | grep -q 'started free' || fail "the space key in the series started a paid spin: $started"
-  ended="$(wait_spin_end 40)"
-  [ "$(count_since 'report: spin started')" = 1 ] || fail "one space press started more than one spin"
-  FREE=$((FREE + 1))
-  left="$(echo "$ended" | sed -E 's/.*free spins left ([0-9-]+).*/\1/')"
-  close_dialogs
-  [ "$left" -gt 0 ] || break
-done
-[ "$left" -le 0 ] || fail "the series did not end within 40 space presses"
+play_series
 step "space played the series: $FREE free spins, one per press; $DIALOGS dialogs closed with no spin under them"
 
 # ---- AUTO 10 ---------------------------------------------------------------------------------
+# The choice n plays n + 1 spins (its counter reads n during the first spin and 0 during the
+# last). A series the auto spins trigger waits at its pop-up, which is started as a player would.
 wait_value "spin control" 'idle live' 20
 mark; click AutoButton
 wait_line 'report: at AutoSpin10 ' 10 >/dev/null
+AUTO_MARK=$MARK
 click AutoSpin10
-wait_value auto-play off 400
-paid="$(count_since 'report: spin started paid')"
+starts=0
+for _ in $(seq 1 2400); do
+  value auto-play | grep -q '^off' && [ "$(count_since 'report: spin started')" -gt 0 ] && break
+  kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+  if [ "$(count_since 'report: at FreeSpinsStartButton ')" -gt "$starts" ]; then
+    starts=$((starts + 1))
+    click FreeSpinsStartButton
+  fi
+  sleep 0.05
+done
+value auto-play | grep -q '^off' || fail "auto-play did not stop within 120 s"
+MARK=$AUTO_MARK
+spins="$(count_since 'report: spin started')"
 under="$(since | grep -E 'report: spin started' | grep -vc 'under none' || true)"
-[ "$(count_since 'report: spin started free')" = 0 ] || step "auto-play met a free-spin series"
 [ "$under" = 0 ] || fail "auto-play started $under spins under a dialog"
-[ "$paid" = 11 ] || fail "AUTO 10 started $paid paid spins, not the 11 its counter counts (10 down to 0)"
+[ "$spins" = 11 ] || fail "AUTO 10 started $spins spins, not the 11 its counter counts (10 down to 0)"
 since | grep -q 'report: auto-play 10 left' || fail "the auto-play counter never read 10"
 since | grep -q 'report: auto-play 0 left' || fail "the auto-play counter never read 0"
-step "AUTO 10: 11 spins, the counter from 10 to 0, none under a dialog"
+step "AUTO 10: 11 spins ($(count_since 'spin started free') of them free), the counter from 10 to 0, none under a dialog; $starts series pop-up(s) started"
 close_dialogs
+LEFT="$(grep -E 'report: spin ended' "$WORK/client.txt" | tail -n 1 | sed -E 's/.*free spins left ([0-9-]+).*/\1/')"
+if [ "$LEFT" -gt 0 ]; then play_series; step "the series auto-play met played out with the space key"; fi
 
 # ---- a spin with the server frozen -------------------------------------------------------------
 wait_value "spin control" 'idle live' 20

@@ -115,7 +115,12 @@ BuiltHolder buildHolder(rt::Scene& scene, const HolderGeometry& g, const std::sh
     auto& lineWrapper = lines.addComponent<LineWrapperComponent>();
     lineWrapper.reels = g.reels;
     lineWrapper.rows = g.rows;
-    rt::GameObject& freeSpins = w.createObject("freeSpinsAnimation", &root);
+    // The end-of-spin animations of the free games (an expanding symbol grows over its reel) stay
+    // inside the reel window, as the reels do.
+    rt::GameObject& freeSpinsClip = w.createObject("freeSpinsAnimationMask", &root);
+    freeSpinsClip.addComponent<rt::RectTransform>(rt::Vec2{windowWidth, windowHeight});
+    freeSpinsClip.addComponent<rt::Mask>().setShowMaskGraphic(false);
+    rt::GameObject& freeSpins = w.createObject("freeSpinsAnimation", &freeSpinsClip);
     freeSpins.addComponent<FreeSpinsAnimationControllerWrapperComponent>();
     out.freeSpinsAnimation = freeSpins.id();
     rt::GameObject& freeWrapper = w.createObject("freeSpinsAnimationWrapper", &root);

@@ -47,6 +47,10 @@ TEST_F(LevelScreenTest, BalanceIsBookedFromTheReplyAtTheEndOfTheSpin) {
   EXPECT_EQ(UserPrefs::RankGlobal.get(), "G");
   EXPECT_EQ(object("LevelText").getComponent<TooltipComponent>()->displayText,
             "You need 60 xp until the next level");
+  // The rank labels and the bet follow the new rank at once, beside the balance that shows it.
+  EXPECT_EQ(textOf("RankText"), "R");
+  EXPECT_EQ(textOf("RankGlobalText"), "G");
+  EXPECT_EQ(textOf("CurrentBet").substr(textOf("CurrentBet").find('.')), ".R");
 }
 
 TEST_F(LevelScreenTest, AnEndBeforeAnyReplyBooksNothing) {

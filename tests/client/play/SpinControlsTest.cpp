@@ -1,5 +1,6 @@
 #include "PlayFixture.hpp"
 #include "play/AutoSpinComponent.hpp"
+#include "play/SlotsUIMain.hpp"
 #include "play/SpinFreeButtonsComponent.hpp"
 #include "rt/ui/Image.hpp"
 #include "rt/Input.hpp"
@@ -102,6 +103,60 @@ TEST_F(SpinControlsTest, SpaceKeyPressesOnceAndTheTicketControlLosesItsFlag) {
   EXPECT_EQ(ticketDialogs, 1);
 }
 
+// The space key is a press of the spin control: not while a dialog stands over it, and during free
+// spins too (when the tickets control, first on the screen, is switched off).
+TEST_F(SpinControlsTest, SpaceKeyStartsNothingUnderADialogAndPlaysFreeSpins) {
+  auto space = [this] {
+    engine.input().feedKeyDown(rt::Key::Space);
+    frames(1);
+    engine.input().feedKeyUp(rt::Key::Space);
+    frames(1);
+  };
+  SlotsUIMain* main = SlotsUIMain::find();
+  ASSERT_NE(main, nullptr);
+  bool closed = false;
+  main->showAnimationDialog([&] { closed = true; }, 500);
+  frames(1);
+  space();
+  EXPECT_EQ(reels.spinRequests, 0) << "a spin started under the big-win dialog";
+  GlobalCallbacks::SetOnWinDialogExit();
+  frames(1);
+  EXPECT_TRUE(closed);
+
+  // Free spins: only the spin control is live.
+  main->disableElements();
+  main->enableFreeSpinElements();
+  space();
+  EXPECT_EQ(reels.spinRequests, 1);
+  EXPECT_EQ(spinState(), State::Spinning);
+}
+
+// A press refused for the balance says why: the hint, and the disabled picture while idle.
+TEST_F(SpinControlsTest, APressWithoutTheBalanceShowsWhyAndTheHintGoesWhenTheBetIsCovered) {
+  std::vector<std::int64_t> refused;
+  rt::Connection c = SlotUICallbacks::Slot_OnNotEnoughMoney.connect([&](std::int64_t bet) { refused.push_back(bet); });
+  UserPrefs::Money.set("5");
+  seconds(0.3);
+  auto* spin = UISlotEvents::getSpinButtonScript();
+  EXPECT_TRUE(spin->showsDisabled());
+  EXPECT_EQ(object("SpinButton").getComponent<rt::Image>()->sprite().name, "SpinPlayDisabled");
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 0);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], UserPrefs::Bet.get());
+  ASSERT_TRUE(engine.world().findIncludingInactive("NotEnoughMoneyHint")->activeSelf());
+  EXPECT_NE(textOf("NotEnoughMoneyHintText").find("Not enough coins for a bet of"), std::string::npos);
+  EXPECT_NE(textOf("NotEnoughMoneyHintText").find("SHOP"), std::string::npos);
+
+  UserPrefs::Money.set("100000");
+  seconds(0.3);
+  EXPECT_FALSE(engine.world().findIncludingInactive("NotEnoughMoneyHint")->activeSelf());
+  EXPECT_FALSE(spin->showsDisabled());
+  EXPECT_EQ(object("SpinButton").getComponent<rt::Image>()->sprite().name, "SpinPlay");
+  click("SpinButton");
+  EXPECT_EQ(reels.spinRequests, 1);
+}
+
 TEST_F(SpinControlsTest, AutoPlayStartsNPlusOneSpinsEachAfterTheAutoPause) {
   auto* autoSpin = object("AutoSpin").getComponent<AutoSpinComponent>();
   for (int i = 0; i < 12; ++i) http.reply("slots/spin", 200, spinReplyJson("100000", "100000", 0));
@@ -117,6 +172,8 @@ TEST_F(SpinControlsTest, AutoPlayStartsNPlusOneSpinsEachAfterTheAutoPause) {
   click("AutoSpin10");
   EXPECT_EQ(textOf("AutoSpinsNumberLeft"), "10");
   EXPECT_FALSE(autoSpin->isSpinsStopped);
+  // The choices close as auto-play starts: open, they would stand over the last reel.
+  EXPECT_FALSE(engine.world().findIncludingInactive("AutoSpinWrapper")->activeSelf());
   EXPECT_FALSE(object("AutoButton").activeSelf());
 
   // A manual press while idle between auto spins is ignored.
