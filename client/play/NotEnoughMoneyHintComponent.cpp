@@ -9,8 +9,7 @@
 #include "state/UserPrefs.hpp"
 
 std::string NotEnoughMoneyHintComponent::hintText(std::int64_t bet, const std::string& rank) {
-  return "Not enough coins for a bet of " + NumberFormat::n0Rank(bet, rank) +
-         ": lower the bet, or get coins in the SHOP";
+  return "Not enough coins for a bet of " + NumberFormat::n0Rank(bet, rank) + ": lower the bet, or get coins";
 }
 
 bool NotEnoughMoneyHintComponent::betCovered() {

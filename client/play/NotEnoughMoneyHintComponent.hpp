@@ -2,7 +2,8 @@
 // "SlotUI": while the control is idle and the balance does not cover the chosen bet, the control
 // shows its disabled picture (SpinButtonComponent::buttonPlayDissabled); a press refused for the
 // balance (Slot_OnNotEnoughMoney, raised by SpinFreeButtonsComponent) shows the hint text for a
-// few seconds, pointing at a lower bet and the shop. The hint goes as soon as the bet is covered.
+// few seconds, pointing at a lower bet and the shop (the scene puts a SHOP control in the hint,
+// which opens the shop dialog). The hint goes as soon as the bet is covered.
 // Polls the balance and the bet a few times a second; holds scene links by id only.
 #pragma once
 

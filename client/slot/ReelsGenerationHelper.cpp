@@ -628,8 +628,10 @@ void ReelsGenerationHelper::checkForLargeWin(bool, const SpinResponse* reply) {
     if (reply == nullptr) return checkForLevel(nullptr);
     const std::int64_t bet = currentBet(0);
     const std::int64_t win = reply->data.spin.userData.current_win;
-    // A bet of 0 (never chosen) makes no win large.
-    if (bet > 0 && win >= 10 * bet) {
+    // A bet of 0 (never chosen) makes no win large; a spin's dialog opens once.
+    const bool shownAlready = !bigWinShownFor_.expired() && bigWinShownFor_.lock().get() == reply;
+    if (bet > 0 && win >= 10 * bet && !shownAlready) {
+        if (currentResponse.get() == reply) bigWinShownFor_ = currentResponse;
         auto keep = std::make_shared<SpinResponse>(*reply);
         const rt::ObjectId self = gameObject().id();
         rt::World* w = &world();

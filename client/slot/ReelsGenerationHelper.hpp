@@ -200,6 +200,9 @@ private:
     // Whether each Slot_OnSpinEnd raised here and still being delivered had an end-of-spin
     // animation pending when it was raised (innermost last).
     std::vector<bool> spinEndsBeingRaised_;
+    // The reply whose big-win dialog has been shown: a later end-of-spin announcement of the same
+    // spin (after a free-spin pop-up) goes on to the level check without opening it again.
+    std::weak_ptr<SpinResponse> bigWinShownFor_;
     // What the end-of-spin callback asked for during a delivery: the end-of-spin animation and the
     // spin end it raises. Run only once every handler has seen the current spin end, since an
     // animation that completes at once would otherwise raise the next spin end from inside it and

@@ -88,13 +88,16 @@ value() { grep -E "report: $1( |$)" "$WORK/client.txt" | tail -n 1 | sed -E "s/.
 wait_value() {
   local limit=$(( ${3:-30} * 20 ))
   for _ in $(seq 1 "$limit"); do
-    if value "$1" | grep -qE "$2"; then return 0; fi
+    if value "$1" | has "$2"; then return 0; fi
     kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
     sleep 0.05
   done
   fail "'$1' did not become '$2' within ${3:-30} s (last: '$(value "$1")')"
 }
 count_since() { since | grep -cE "$1" || true; }
+# Whether its input holds a line matching the extended regex $1. It reads all of its input (with
+# pipefail, grep -q stopping early would fail the pipeline through the writer's broken pipe).
+has() { grep -E "$1" >/dev/null; }
 
 WINDOW=""
 for _ in $(seq 1 200); do
@@ -174,15 +177,15 @@ close_dialogs() {
   local round
   for round in $(seq 1 6); do
     wait_value "spin control" 'idle' 20
-    if value "big-win dialog" | grep -q '^open'; then
+    if value "big-win dialog" | has '^open'; then
       wait_line 'report: at WinAnimationDialog ' 10 >/dev/null
       mark; key space; click WinAnimationDialog
       wait_value "big-win dialog" closed 10
-    elif value "level-up dialog" | grep -q '^open'; then
+    elif value "level-up dialog" | has '^open'; then
       wait_line 'report: at LevelUpExitButton ' 10 >/dev/null
       mark; key space; click LevelUpExitButton
       wait_value "level-up dialog" closed 10
-    elif value "free-spin pop-up" | grep -q '^open'; then
+    elif value "free-spin pop-up" | has '^open'; then
       wait_line 'report: at FreeSpinsStartButton ' 10 >/dev/null
       mark; key space; click FreeSpinsStartButton
       wait_value "free-spin pop-up" closed 10
@@ -202,7 +205,7 @@ play_series() {
     wait_value "spin control" 'idle live' 20
     mark; key space
     started="$(wait_line 'report: spin started' 20)"
-    echo "$started" | grep -q 'started free' || fail "the space key in the series started a paid spin: $started"
+    echo "$started" | has 'started free' || fail "the space key in the series started a paid spin: $started"
     ended="$(wait_spin_end 40)"
     [ "$(count_since 'report: spin started')" = 1 ] || fail "one space press started more than one spin"
     FREE=$((FREE + 1))
@@ -228,7 +231,7 @@ AUTO_MARK=$MARK
 click AutoSpin10
 starts=0
 for _ in $(seq 1 2400); do
-  value auto-play | grep -q '^off' && [ "$(count_since 'report: spin started')" -gt 0 ] && break
+  value auto-play | has '^off' && [ "$(count_since 'report: spin started')" -gt 0 ] && break
   kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
   if [ "$(count_since 'report: at FreeSpinsStartButton ')" -gt "$starts" ]; then
     starts=$((starts + 1))
@@ -236,14 +239,14 @@ for _ in $(seq 1 2400); do
   fi
   sleep 0.05
 done
-value auto-play | grep -q '^off' || fail "auto-play did not stop within 120 s"
+value auto-play | has '^off' || fail "auto-play did not stop within 120 s"
 MARK=$AUTO_MARK
 spins="$(count_since 'report: spin started')"
 under="$(since | grep -E 'report: spin started' | grep -vc 'under none' || true)"
 [ "$under" = 0 ] || fail "auto-play started $under spins under a dialog"
 [ "$spins" = 11 ] || fail "AUTO 10 started $spins spins, not the 11 its counter counts (10 down to 0)"
-since | grep -q 'report: auto-play 10 left' || fail "the auto-play counter never read 10"
-since | grep -q 'report: auto-play 0 left' || fail "the auto-play counter never read 0"
+since | has 'report: auto-play 10 left' || fail "the auto-play counter never read 10"
+since | has 'report: auto-play 0 left' || fail "the auto-play counter never read 0"
 step "AUTO 10: 11 spins ($(count_since 'spin started free') of them free), the counter from 10 to 0, none under a dialog; $starts series pop-up(s) started"
 close_dialogs
 LEFT="$(grep -E 'report: spin ended' "$WORK/client.txt" | tail -n 1 | sed -E 's/.*free spins left ([0-9-]+).*/\1/')"

@@ -90,7 +90,10 @@ void buildSlotUI(rt::Scene& scene) {
   // Why a press does not start a spin: a strip over the right end of the bottom bar.
   rt::GameObject& hintPanel = image(w, "NotEnoughMoneyHint", &panel, {250, -246}, {660, 36},
                                     rt::Sprite::panel("NotEnoughMoneyHint", rt::Color::rgba8(90, 30, 40)));
-  rt::GameObject& hintText = text(w, "NotEnoughMoneyHintText", &hintPanel, {0, 0}, {640, 28}, "", 17, kText, true);
+  rt::GameObject& hintText = text(w, "NotEnoughMoneyHintText", &hintPanel, {-50, 0}, {550, 28}, "", 17, kText, true);
+  rt::GameObject& hintShop = button(w, "NotEnoughMoneyShopButton", &hintPanel, {278, 0}, {90, 28}, "SHOP",
+                                    rt::Color::rgba8(40, 110, 90), false, 16);
+  onClick(hintShop, [] { GlobalCallbacks::SetOnShowShopDialog(); });
   hintPanel.setActive(false);
   auto& hint = spin.addComponent<NotEnoughMoneyHintComponent>();
   hint.hintPanel = hintPanel;

@@ -146,7 +146,10 @@ TEST_F(SpinControlsTest, APressWithoutTheBalanceShowsWhyAndTheHintGoesWhenTheBet
   EXPECT_EQ(refused[0], UserPrefs::Bet.get());
   ASSERT_TRUE(engine.world().findIncludingInactive("NotEnoughMoneyHint")->activeSelf());
   EXPECT_NE(textOf("NotEnoughMoneyHintText").find("Not enough coins for a bet of"), std::string::npos);
-  EXPECT_NE(textOf("NotEnoughMoneyHintText").find("SHOP"), std::string::npos);
+  int shops = 0;
+  rt::Connection shop = GlobalCallbacks::UI_OnShowShopDialog.set([&] { ++shops; });
+  click("NotEnoughMoneyShopButton");
+  EXPECT_EQ(shops, 1);
 
   UserPrefs::Money.set("100000");
   seconds(0.3);

@@ -207,6 +207,13 @@ TEST(SlotSpinEnd, LargeWinAndLevelHandOff) {
         EXPECT_EQ(bigWins, c.bigWin ? 1 : 0);
         EXPECT_EQ(levelUps, c.levelUps);
         EXPECT_EQ(dataChanges, c.dataChanges);
+        // The same spin announced as ended again (as after a free-spin pop-up): its big-win
+        // dialog does not come back, the cycle goes on to the level check.
+        if (c.bigWin) {
+            s.builder()->spinAnimationHasEnded(false, true, false, false, false);
+            EXPECT_EQ(bigWins, 1);
+            EXPECT_EQ(dataChanges, c.dataChanges + 1);
+        }
     }
 }
 
