@@ -87,8 +87,9 @@ void buildSlotUI(rt::Scene& scene) {
   // The pictures carry the words, so the caption follows the spin state.
   spin.findChild("SpinButtonCaption")->getComponent<rt::Text>()->setText("");
 
-  // Why a press does not start a spin: a strip over the right end of the bottom bar.
-  rt::GameObject& hintPanel = image(w, "NotEnoughMoneyHint", &panel, {250, -246}, {660, 36},
+  // Why a press does not start a spin: a strip between the reels and the bottom bar, clear of the
+  // spin circle.
+  rt::GameObject& hintPanel = image(w, "NotEnoughMoneyHint", &panel, {180, -246}, {660, 36},
                                     rt::Sprite::panel("NotEnoughMoneyHint", rt::Color::rgba8(90, 30, 40)));
   rt::GameObject& hintText = text(w, "NotEnoughMoneyHintText", &hintPanel, {-50, 0}, {550, 28}, "", 17, kText, true);
   rt::GameObject& hintShop = button(w, "NotEnoughMoneyShopButton", &hintPanel, {278, 0}, {90, 28}, "SHOP",

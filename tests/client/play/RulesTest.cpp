@@ -153,8 +153,11 @@ TEST_F(RulesTest, LevelPanelTogglesBetweenItsPositionsAndRemembersIt) {
   auto* toggle = object("CanvasCasinoLobbyLevel").getComponent<LevelToggleComponent>();
   rt::GameObject& wrapper = object("LevelWrapper");
   EXPECT_EQ(wrapper.localPosition().x, float(toggle->LevelWrapperToggleOnPositionX));  // not collapsed
+  const auto arrow = [this] { return textOf("LevelToggleButtonCaption"); };
+  EXPECT_EQ(arrow(), "<");  // the way the panel slides
   click("LevelToggleButton");
   EXPECT_EQ(UserPrefs::LevelToggled.get(), 1);
+  EXPECT_EQ(arrow(), ">");
   seconds(0.4);
   EXPECT_NE(wrapper.localPosition().x, float(toggle->LevelWrapperToggleOffPositionX));  // still sliding
   seconds(0.45);
@@ -164,6 +167,7 @@ TEST_F(RulesTest, LevelPanelTogglesBetweenItsPositionsAndRemembersIt) {
   click("LevelToggleButton");
   seconds(0.85);
   EXPECT_EQ(UserPrefs::LevelToggled.get(), 0);
+  EXPECT_EQ(arrow(), "<");
   EXPECT_EQ(wrapper.localPosition().x, float(toggle->LevelWrapperToggleOnPositionX));
 }
 
