@@ -397,6 +397,7 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
     }
     sqlite3_close(conn);
     std::printf("gifts booked before the kill: %d, not booked: %d\n", whole, none);
+}
 
 // Three server processes on one PostgreSQL database: players spread every request over all
 // three, one process is killed in the middle of the load, and every account still holds its
