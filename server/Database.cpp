@@ -1,99 +1,30 @@
 #include "server/Database.hpp"
 
-#include <sqlite3.h>
+#include "server/SqliteConnection.hpp"
+#if ORVANTA_HAVE_POSTGRES
+#include "server/PgConnection.hpp"
+#endif
+
+#include <algorithm>
+#include <random>
+#include <thread>
 
 namespace orvanta::server {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
+// The connection of the transaction each thread is running, per database.
+thread_local std::vector<std::pair<const Database*, Connection*>> tCurrent;
+
+constexpr int kMaxAttempts = 50;
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt_, nullptr) != SQLITE_OK)
-        fail(db, "cannot prepare statement");
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_, "cannot bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, std::string_view text) {
-    if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                            SQLITE_UTF8) != SQLITE_OK)
-        fail(db_, "cannot bind");
-    return *this;
-}
-
-bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    fail(db_, "statement failed");
-}
-
-void Statement::run() {
-    while (step()) {
-    }
-}
-
-std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string Statement::text(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    const int n = sqlite3_column_bytes(stmt_, column);
-    return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
-}
-
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-
-void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-Database::Database(const std::string& path, Sync sync) : path_(path), sync_(sync) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError("cannot open database " + path + ": " + reason);
-    }
-    try {
-        sqlite3_extended_result_codes(db_, 1);
-        // journal_mode reads the header, so a file that is not a database fails here.
-        execute("PRAGMA journal_mode=WAL");
-        execute(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-        execute("PRAGMA foreign_keys=ON");
-        execute("PRAGMA busy_timeout=5000");
-        execute("PRAGMA journal_size_limit=67108864");
-    } catch (const DatabaseError& e) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError("cannot open database " + path + ": " + e.what());
-    }
-}
-
-Database::~Database() {
-    stopCheckpoints();
-    cache_.clear();
-    if (db_) sqlite3_close(db_);
-}
-
-Statement& Database::statement(const char* sql) {
-    auto it = cache_.find(sql);
+Statement& Connection::statement(const char* sql) {
+    auto it = std::find_if(cache_.begin(), cache_.end(), [&](const auto& e) { return e.first == sql; });
     if (it == cache_.end()) {
-        it = cache_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+        cache_.emplace_back(sql, prepare(sql));
+        it = cache_.end() - 1;
     } else {
         it->second->reset();
     }
@@ -101,76 +32,143 @@ Statement& Database::statement(const char* sql) {
     return *it->second;
 }
 
-void Database::execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string reason = error ? error : sqlite3_errmsg(db_);
-        sqlite3_free(error);
-        throw DatabaseError(reason);
+void Connection::resetTouched() {
+    // Finished readers must not hold anything open.
+    for (auto* s : touched_) s->reset();
+    touched_.clear();
+}
+
+void Connection::forgetStatements() {
+    touched_.clear();
+    cache_.clear();
+}
+
+void Connection::begin() {
+    touched_.clear();
+    beginTransaction();
+}
+
+void Connection::commit() {
+    resetTouched();
+    commitTransaction();
+}
+
+void Connection::rollback() {
+    resetTouched();
+    rollbackTransaction();
+}
+
+bool Database::isPostgresTarget(std::string_view target) {
+    return target.substr(0, 13) == "postgresql://" || target.substr(0, 11) == "postgres://";
+}
+
+Database::Database(const std::string& target, Sync sync, int connections)
+    : path_(target), engine_(isPostgresTarget(target) ? Engine::Postgres : Engine::Sqlite), sync_(sync) {
+    if (engine_ == Engine::Sqlite) {
+        connections_.push_back(std::make_unique<SqliteConnection>(target, sync));
+    } else {
+#if ORVANTA_HAVE_POSTGRES
+        for (int i = 0; i < std::max(1, connections); ++i)
+            connections_.push_back(std::make_unique<PgConnection>(target, describe(), sync));
+#else
+        (void)connections;
+        throw DatabaseError("cannot open database " + describe() + ": this server was built without PostgreSQL");
+#endif
+    }
+    for (auto& c : connections_) free_.push_back(c.get());
+}
+
+Database::~Database() {
+    checkpointer_.reset();
+    connections_.clear();
+}
+
+std::string Database::describe() const {
+    if (engine_ == Engine::Sqlite) return path_;
+    std::string out = path_;
+    // postgresql://user:secret@host/... and password=secret parameters.
+    const auto scheme = out.find("://");
+    const auto at = out.find('@', scheme + 3);
+    const auto colon = out.find(':', scheme + 3);
+    if (at != std::string::npos && colon != std::string::npos && colon < at)
+        out.replace(colon + 1, at - colon - 1, "***");
+    for (auto p = out.find("password="); p != std::string::npos; p = out.find("password=", p + 1)) {
+        const auto end = out.find_first_of("& ", p);
+        out.replace(p + 9, (end == std::string::npos ? out.size() : end) - p - 9, "***");
+    }
+    return out;
+}
+
+Connection* Database::acquire() {
+    std::unique_lock lock(poolMutex_);
+    poolFree_.wait(lock, [&] { return !free_.empty(); });
+    Connection* c = free_.back();
+    free_.pop_back();
+    return c;
+}
+
+void Database::release(Connection* c) {
+    {
+        std::lock_guard lock(poolMutex_);
+        free_.push_back(c);
+    }
+    poolFree_.notify_one();
+}
+
+Connection& Database::current() {
+    for (auto it = tCurrent.rbegin(); it != tCurrent.rend(); ++it)
+        if (it->first == this) return *it->second;
+    throw DatabaseError("a statement was run outside a transaction");
+}
+
+void Database::runTransaction(const std::function<void()>& body) {
+    Connection* c = acquire();
+    tCurrent.emplace_back(this, c);
+    struct Leave {
+        Database* db;
+        Connection* c;
+        ~Leave() {
+            tCurrent.pop_back();
+            db->release(c);
+        }
+    } leave{this, c};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            c->begin();
+            body();
+            c->commit();
+            return;
+        } catch (const SerializationFailure&) {
+            c->rollback();
+            if (attempt >= kMaxAttempts) throw;
+            // A short random pause, growing with the attempts, so colliding requests part.
+            thread_local std::minstd_rand random(std::random_device{}());
+            const int ceiling = 100 << std::min(attempt, 6);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % ceiling));
+        } catch (...) {
+            c->rollback();
+            throw;
+        }
     }
 }
+
+Statement& Database::statement(const char* sql) { return current().statement(sql); }
+
+void Database::execute(const char* sql) { current().execute(sql); }
+
+std::int64_t Database::lastInsertId() { return current().lastInsertId(); }
 
 void Database::checkpointInBackground(std::chrono::milliseconds period) {
-    if (checkpointer_.joinable()) return;
-    sqlite3* conn = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string reason = conn ? sqlite3_errmsg(conn) : "out of memory";
-        sqlite3_close(conn);
-        throw DatabaseError("cannot open database " + path_ + " for checkpoints: " + reason);
+    if (engine_ != Engine::Sqlite || checkpointer_) return;
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(path_, sync_, period);
+    Connection* c = acquire();
+    try {
+        c->execute("PRAGMA wal_autocheckpoint=0");
+    } catch (...) {
+        release(c);
+        throw;
     }
-    sqlite3_exec(conn, sync_ == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
-                 nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(conn, 5000);
-    execute("PRAGMA wal_autocheckpoint=0");
-    checkpointer_ = std::thread([this, conn, period] {
-        // Frames in the journal above which it is made to start over (16 MiB of 4 KiB pages).
-        constexpr int kRestartFrames = 4096;
-        std::unique_lock lock(checkpointMutex_);
-        while (!closing_) {
-            checkpointWake_.wait_for(lock, period);
-            lock.unlock();
-            int frames = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-            // Under steady writing a passive checkpoint never catches up with the end of the
-            // journal, so the journal would only grow. Now and then the writer is held back for
-            // the few frames still to copy and the journal restarts from its beginning.
-            if (frames > kRestartFrames)
-                sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-            lock.lock();
-        }
-        sqlite3_close(conn);
-    });
-}
-
-void Database::stopCheckpoints() {
-    if (!checkpointer_.joinable()) return;
-    {
-        std::lock_guard lock(checkpointMutex_);
-        closing_ = true;
-    }
-    checkpointWake_.notify_all();
-    checkpointer_.join();
-}
-
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-
-void Database::begin() {
-    touched_.clear();
-    statement("BEGIN IMMEDIATE").run();
-}
-
-void Database::commit() {
-    // Finished readers must not hold the transaction open.
-    for (auto* s : touched_) s->reset();
-    touched_.clear();
-    statement("COMMIT").run();
-}
-
-void Database::rollback() {
-    for (auto* s : touched_) s->reset();
-    touched_.clear();
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    release(c);
 }
 
 }  // namespace orvanta::server

@@ -1,16 +1,22 @@
-// Database: the server's one SQLite connection (WAL journal, chosen synchronous level) with a
-// cache of prepared statements. Every statement that touches player data is prepared and bound;
-// outside input never becomes SQL text.
+// Database: the server's store, one interface over two engines chosen by the target it opens:
+// a file path opens SQLite (WAL journal, chosen synchronous level, one writer connection), a
+// `postgresql://` (or `postgres://`) connection string opens PostgreSQL (a pool of connections,
+// so several requests and several server processes book at once). Statements are prepared and
+// bound; outside input never becomes SQL text.
 //
 // Contracts:
-// - The constructor opens or creates the file and applies the pragmas; it throws DatabaseError
-//   with the file name and SQLite's reason when the file cannot be opened or is not a database.
-// - transaction(f) runs f inside BEGIN IMMEDIATE ... COMMIT while holding the writer lock, so
-//   requests are applied one after another and each one entirely or not at all: an exception
-//   from f rolls everything back and is rethrown. COMMIT returns only when SQLite has made the
-//   transaction durable at the chosen synchronous level.
+// - The constructor opens the store; it throws DatabaseError naming the target and the reason
+//   when it cannot be opened (missing folder, not a database, no server, refused login).
+// - transaction(f) runs f as one transaction on a connection of its own and commits; an
+//   exception from f rolls everything back and is rethrown. SQLite: BEGIN IMMEDIATE under the
+//   single writer, so requests are applied one after another. PostgreSQL: REPEATABLE READ, so a
+//   row read and then written is not changed by another transaction in between; when two
+//   transactions collide (serialisation failure, deadlock) the loser is rolled back and f runs
+//   again from the start. So f must act on the database and its own locals only. COMMIT returns
+//   once the store has made the transaction durable.
 // - statement(sql) may only be called inside transaction(); the statement it returns is reset
-//   and its bindings cleared, ready to bind.
+//   and its bindings cleared, ready to bind. Parameters are written ?1, ?2, ...; the SQL both
+//   engines accept is described in docs/ARCHITECTURE.md.
 #pragma once
 
 #include <chrono>
@@ -19,102 +25,132 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace orvanta::server {
+
+class SqliteCheckpointer;
 
 class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// Two transactions collided; the transaction is run again (PostgreSQL only).
+class SerializationFailure : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, std::int64_t value);
-    Statement& bind(int index, std::string_view text);
+    virtual ~Statement() = default;
+    virtual Statement& bind(int index, std::int64_t value) = 0;
+    virtual Statement& bind(int index, std::string_view text) = 0;
     // Steps once: true while a row is available, false when done. Throws DatabaseError.
-    bool step();
+    virtual bool step() = 0;
     // Steps a statement that returns no rows.
-    void run();
-    std::int64_t int64(int column) const;
-    std::string text(int column) const;
-    bool isNull(int column) const;
-    void reset();
+    void run() {
+        while (step()) {
+        }
+    }
+    virtual std::int64_t int64(int column) const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    // Rows inserted, changed or deleted by the statement's last run.
+    virtual std::int64_t changes() const = 0;
+    virtual void reset() = 0;
+};
+
+// One connection of a store (internal to Database and its two engines).
+class Connection {
+public:
+    virtual ~Connection() = default;
+    Statement& statement(const char* sql);
+    virtual void execute(const char* sql) = 0;
+    virtual std::int64_t lastInsertId() = 0;
+    void begin();
+    void commit();
+    void rollback();
+
+protected:
+    // Drops every prepared statement (after the connection was re-established).
+    void forgetStatements();
+    virtual std::unique_ptr<Statement> prepare(const char* sql) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    void resetTouched();
+    std::vector<std::pair<const char*, std::unique_ptr<Statement>>> cache_;
+    std::vector<Statement*> touched_;  // statements used in the open transaction
 };
 
 class Database {
 public:
     enum class Sync { Normal, Full };
+    enum class Engine { Sqlite, Postgres };
 
-    Database(const std::string& path, Sync sync);
+    // `connections` is the size of the PostgreSQL pool (SQLite always has one writer).
+    Database(const std::string& target, Sync sync, int connections = 4);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    static bool isPostgresTarget(std::string_view target);
+
     template <class F>
     auto transaction(F&& f) -> decltype(f()) {
-        std::lock_guard lock(writer_);
-        begin();
-        try {
-            if constexpr (std::is_void_v<decltype(f())>) {
-                f();
-                commit();
-            } else {
-                auto result = f();
-                commit();
-                return result;
-            }
-        } catch (...) {
-            rollback();
-            throw;
+        using R = decltype(f());
+        if constexpr (std::is_void_v<R>) {
+            runTransaction([&] { f(); });
+        } else {
+            std::optional<R> result;
+            runTransaction([&] {
+                result.reset();
+                result.emplace(f());
+            });
+            return std::move(*result);
         }
     }
 
     // `sql` must be a string literal (or outlive the database): statements are cached by address.
     Statement& statement(const char* sql);
-    // Runs fixed SQL without parameters (schema and pragmas only).
+    // Runs fixed SQL without parameters (schema only), inside transaction(). On PostgreSQL the
+    // schema statements of concurrent processes are run one after another.
     void execute(const char* sql);
-    std::int64_t lastInsertId() const;
-    // Moves checkpoints off the writer: a thread of its own copies committed pages into the
-    // database file every `period` (passive checkpoints never block a writer); when the journal
-    // has grown past 16 MiB it holds the writer back for the little left to copy and lets the
-    // journal start over. Durability of commits does not depend on checkpoints.
+    // The id given to the row the last INSERT of this transaction created.
+    std::int64_t lastInsertId();
+    // SQLite: moves checkpoints off the writer (a thread of its own copies committed pages into
+    // the database file every `period`; when the journal has grown past 16 MiB it holds the
+    // writer back for the little left to copy and lets the journal start over). Durability of
+    // commits does not depend on checkpoints. PostgreSQL: nothing to do.
     void checkpointInBackground(std::chrono::milliseconds period);
     const std::string& path() const { return path_; }
+    // The target without any password, for logs.
+    std::string describe() const;
+    Engine engine() const { return engine_; }
 
 private:
-    void stopCheckpoints();
-    void begin();
-    void commit();
-    void rollback();
+    void runTransaction(const std::function<void()>& body);
+    Connection& current();
+    Connection* acquire();
+    void release(Connection* c);
 
     std::string path_;
+    Engine engine_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<Connection*> free_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
     Sync sync_;
-    sqlite3* db_ = nullptr;
-    std::mutex writer_;
-    std::unordered_map<const char*, std::unique_ptr<Statement>> cache_;
-    std::vector<Statement*> touched_;  // statements used in the open transaction
-    std::thread checkpointer_;
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
-    bool closing_ = false;
 };
 
 }  // namespace orvanta::server

@@ -82,9 +82,7 @@ std::int64_t Inbox::sendToAll(std::string_view text, std::int32_t valueTypeId, s
         "INSERT INTO messages(user_id, value_type_id, message, coins) "
         "SELECT id, ?1, ?2, ?3 FROM accounts ORDER BY id");
     st.bind(1, valueTypeId).bind(2, text).bind(3, coins).run();
-    auto& n = db_.statement("SELECT changes()");
-    n.step();
-    return n.int64(0);
+    return st.changes();
 }
 
 std::int64_t sendOperatorMessage(Database& db, std::string_view to, std::string_view text, std::int64_t coins) {

@@ -1,0 +1,262 @@
+#include "server/PgConnection.hpp"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace orvanta::server {
+
+namespace {
+
+constexpr Oid kInt8 = 20;
+constexpr Oid kText = 25;
+// Key of the advisory lock that serialises schema statements.
+constexpr long long kSchemaLock = 0x4f52564e01LL;
+
+std::string message(pg_conn* conn, const PGresult* res) {
+    std::string m = res ? PQresultErrorMessage(res) : "";
+    if (m.empty()) m = PQerrorMessage(conn);
+    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    return m;
+}
+
+// Throws for a result that is not a success; frees it in that case.
+void check(pg_conn* conn, PGresult* res, const char* what) {
+    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    std::string text = std::string(what) + ": " + message(conn, res);
+    PQclear(res);
+    if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
+        throw SerializationFailure(text);
+    throw DatabaseError(text);
+}
+
+class PgStatement : public Statement {
+public:
+    PgStatement(pg_conn* conn, std::string sql, int parameters, std::string name)
+        : conn_(conn), sql_(std::move(sql)), name_(std::move(name)),
+          values_(static_cast<std::size_t>(parameters)), bound_(static_cast<std::size_t>(parameters), 0) {}
+    ~PgStatement() override { PQclear(result_); }
+
+    Statement& bind(int index, std::int64_t value) override {
+        slot(index, kInt8) = std::to_string(value);
+        return *this;
+    }
+    Statement& bind(int index, std::string_view text) override {
+        slot(index, kText).assign(text.data(), text.size());
+        return *this;
+    }
+    bool step() override {
+        if (!result_) execute();
+        return ++row_ < PQntuples(result_);
+    }
+    std::int64_t int64(int column) const override {
+        const char* v = PQgetvalue(result_, row_, column);
+        if (v[0] == 't' && v[1] == '\0') return 1;  // booleans read as 0 and 1
+        std::int64_t out = 0;
+        std::from_chars(v, v + std::strlen(v), out);
+        return out;
+    }
+    std::string text(int column) const override {
+        return std::string(PQgetvalue(result_, row_, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    }
+    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+    std::int64_t changes() const override { return changes_; }
+    void reset() override {
+        PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+        changes_ = 0;
+        std::fill(bound_.begin(), bound_.end(), 0);
+    }
+
+private:
+    std::string& slot(int index, Oid type) {
+        if (index < 1 || index > static_cast<int>(values_.size()))
+            throw DatabaseError("cannot bind: no parameter " + std::to_string(index) + " in " + sql_);
+        const auto i = static_cast<std::size_t>(index - 1);
+        bound_[i] = type;
+        return values_[i];
+    }
+    void execute() {
+        if (!prepared_) {
+            // The types of the first bindings fix the parameters' types.
+            PGresult* res =
+                PQprepare(conn_, name_.c_str(), sql_.c_str(), static_cast<int>(bound_.size()), bound_.data());
+            check(conn_, res, "cannot prepare statement");
+            PQclear(res);
+            prepared_ = true;
+        }
+        std::vector<const char*> values(values_.size());
+        for (std::size_t i = 0; i < values_.size(); ++i) values[i] = bound_[i] ? values_[i].c_str() : nullptr;
+        PGresult* res = PQexecPrepared(conn_, name_.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                       nullptr, 0);
+        check(conn_, res, "statement failed");
+        result_ = res;
+        const char* n = PQcmdTuples(res);
+        changes_ = n && *n ? std::atoll(n) : 0;
+    }
+
+    pg_conn* conn_;
+    std::string sql_, name_;
+    std::vector<std::string> values_;
+    std::vector<Oid> bound_;  // 0 = unbound (NULL)
+    bool prepared_ = false;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+    std::int64_t changes_ = 0;
+};
+
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string postgresSql(std::string_view in, int* parameters) {
+    // SQLite's text clock, kept as the same text.
+    std::string sql;
+    for (std::size_t p = 0;;) {
+        const auto q = in.find("datetime('now')", p);
+        sql.append(in.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+        if (q == std::string_view::npos) break;
+        sql += "to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')";
+        p = q + std::strlen("datetime('now')");
+    }
+    // Tokens: words, quoted texts and single characters.
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        std::size_t j = i + 1;
+        if (c == '\'' || c == '"') {
+            while (j < sql.size() && sql[j] != c) ++j;
+            if (j < sql.size()) ++j;
+        } else if (wordChar(c)) {
+            while (j < sql.size() && wordChar(sql[j])) ++j;
+        }
+        tokens.emplace_back(sql.substr(i, j - i));
+        i = j;
+    }
+    // Matches the words `pattern` from token `i` on (spaces between); returns the token after.
+    auto match = [&](std::size_t i, std::initializer_list<std::string_view> pattern) -> std::size_t {
+        for (auto word : pattern) {
+            while (i < tokens.size() && std::isspace(static_cast<unsigned char>(tokens[i][0]))) ++i;
+            if (i >= tokens.size() || !sameWord(tokens[i], word)) return 0;
+            ++i;
+        }
+        return i;
+    };
+    std::string out;
+    int highest = 0;
+    bool orIgnore = false;
+    for (std::size_t i = 0; i < tokens.size();) {
+        const std::string& t = tokens[i];
+        if (t == "?" && i + 1 < tokens.size() && std::isdigit(static_cast<unsigned char>(tokens[i + 1][0]))) {
+            out += '$';
+            out += tokens[i + 1];
+            highest = std::max(highest, std::atoi(tokens[i + 1].c_str()));
+            i += 2;
+        } else if (auto e = match(i, {"INTEGER", "PRIMARY", "KEY", "AUTOINCREMENT"})) {
+            out += "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+            i = e;
+        } else if (auto e2 = match(i, {"INTEGER", "PRIMARY", "KEY"})) {
+            out += "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+            i = e2;
+        } else if (sameWord(t, "INTEGER")) {
+            out += "BIGINT";
+            ++i;
+        } else if (auto e3 = match(i, {"WITHOUT", "ROWID"})) {
+            i = e3;
+        } else if (auto e4 = match(i, {"INSERT", "OR", "IGNORE"})) {
+            out += "INSERT";
+            orIgnore = true;
+            i = e4;
+        } else {
+            out += t;
+            ++i;
+        }
+    }
+    if (orIgnore) {
+        while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';')) out.pop_back();
+        out += " ON CONFLICT DO NOTHING";
+    }
+    if (parameters) *parameters = highest;
+    return out;
+}
+
+PgConnection::PgConnection(const std::string& target, const std::string& described, Database::Sync sync)
+    : described_(described), sync_(sync) {
+    conn_ = PQconnectdb(target.c_str());
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        std::string reason = conn_ ? message(conn_, nullptr) : "out of memory";
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DatabaseError("cannot open database " + described_ + ": " + reason);
+    }
+    simple("SET client_encoding TO 'UTF8'");
+    if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
+    // Notices (IF NOT EXISTS on an existing table) stay out of the log.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+PgConnection::~PgConnection() { PQfinish(conn_); }
+
+void PgConnection::simple(const char* sql) {
+    PGresult* res = PQexec(conn_, sql);
+    check(conn_, res, sql);
+    PQclear(res);
+}
+
+std::unique_ptr<Statement> PgConnection::prepare(const char* sql) {
+    int parameters = 0;
+    std::string text = postgresSql(sql, &parameters);
+    return std::make_unique<PgStatement>(conn_, std::move(text), parameters, "s" + std::to_string(++prepared_));
+}
+
+void PgConnection::execute(const char* sql) {
+    const std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")";
+    simple(lock.c_str());
+    const std::string text = postgresSql(sql);
+    PGresult* res = PQexec(conn_, text.c_str());
+    check(conn_, res, "statement failed");
+    PQclear(res);
+}
+
+std::int64_t PgConnection::lastInsertId() {
+    PGresult* res = PQexec(conn_, "SELECT lastval()");
+    check(conn_, res, "no row inserted");
+    const std::int64_t id = std::atoll(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    return id;
+}
+
+void PgConnection::beginTransaction() {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        forgetStatements();
+        prepared_ = 0;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw DatabaseError("lost the connection to " + described_ + ": " + message(conn_, nullptr));
+        simple("SET client_encoding TO 'UTF8'");
+        if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
+    }
+    simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
+}
+
+void PgConnection::commitTransaction() { simple("COMMIT"); }
+
+void PgConnection::rollbackTransaction() {
+    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+}  // namespace orvanta::server
