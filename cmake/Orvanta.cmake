@@ -57,6 +57,18 @@ function(orv_gtest)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
+# The server test program `target` run once more, as one test, on a throwaway PostgreSQL
+# cluster (ORVANTA_TEST_STORE=postgres; the cluster starts once for the whole program).
+function(orv_postgres_run target)
+  if(NOT LIBPQ_FOUND)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE PkgConfig::LIBPQ)
+  add_test(NAME postgres.${target}
+    COMMAND /usr/bin/env ORVANTA_TEST_STORE=postgres ORVANTA_ASSETS=${ORVANTA_ASSETS_DIR} $<TARGET_FILE:${target}>)
+  set_tests_properties(postgres.${target} PROPERTIES LABELS "server-postgres" TIMEOUT 300)
+endfunction()
+
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt, in name order,
 # so that parallel work on sibling folders never edits a shared list.
 function(orv_add_subfolders)

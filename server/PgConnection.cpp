@@ -149,6 +149,7 @@ std::string postgresSql(std::string_view in, int* parameters) {
     }
     // Matches the words `pattern` from token `i` on (spaces between); returns the token after.
     auto match = [&](std::size_t i, std::initializer_list<std::string_view> pattern) -> std::size_t {
+        if (!wordChar(tokens[i][0])) return 0;
         for (auto word : pattern) {
             while (i < tokens.size() && std::isspace(static_cast<unsigned char>(tokens[i][0]))) ++i;
             if (i >= tokens.size() || !sameWord(tokens[i], word)) return 0;

@@ -1,10 +1,13 @@
 #include "server/Database.hpp"
 #include "server/PlayerStore.hpp"
+#include "tests/server/TestStore.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 using namespace orvanta::server;
 namespace fs = std::filesystem;
@@ -26,6 +29,7 @@ struct TempDir {
 }  // namespace
 
 TEST(Database, RefusesFilesItCannotOpen) {
+    if (orvanta::server::testing::onPostgres()) GTEST_SKIP() << "SQLite files";
     TempDir dir;
     EXPECT_THROW(Database((dir.path / "missing" / "x.db").string(), Database::Sync::Normal),
                  DatabaseError);
@@ -41,7 +45,7 @@ TEST(Database, RefusesFilesItCannotOpen) {
 
 TEST(Database, FailedTransactionLeavesNothingBehind) {
     TempDir dir;
-    Database db((dir.path / "p.db").string(), Database::Sync::Full);
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Full);
     PlayerStore store(db);
     const auto id = db.transaction([&] { return store.createAccount(500); });
     EXPECT_THROW(db.transaction([&] {
@@ -58,7 +62,7 @@ TEST(Database, FailedTransactionLeavesNothingBehind) {
 TEST(PlayerStore, KeepsHostileTextsVerbatim) {
     TempDir dir;
     const std::string nasty = "x'); DROP TABLE accounts; --\"\\\n\xE2\x82\xAC";
-    const auto file = (dir.path / "p.db").string();
+    const auto file = orvanta::server::testing::testDatabase(dir.path);
     {
         Database db(file, Database::Sync::Normal);
         PlayerStore store(db);
@@ -84,3 +88,38 @@ TEST(PlayerStore, KeepsHostileTextsVerbatim) {
         EXPECT_EQ(store.slotState(*id, 2).extrasData, "");
     });
 }
+
+// Read-modify-write of one balance from many threads at once: every increment lands (SQLite
+// applies transactions one after another, PostgreSQL runs a collided one again).
+TEST(Database, ConcurrentReadModifyWriteLosesNothing) {
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 4);
+    PlayerStore store(db);
+    const auto id = db.transaction([&] { return store.createAccount(0); });
+    constexpr int kThreads = 6, kEach = 60;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i)
+                db.transaction([&] {
+                    auto a = *store.account(id);
+                    a.balance += 1;
+                    store.saveProgress(a);
+                });
+        });
+    for (auto& t : threads) t.join();
+    db.transaction([&] { EXPECT_EQ(store.account(id)->balance, kThreads * kEach); });
+}
+
+#if ORVANTA_TEST_HAVE_LIBPQ
+TEST(Database, RefusesAServerItCannotReach) {
+    try {
+        Database db("postgresql://orvanta:secret@/nowhere?host=/nonexistent-socket-dir", Database::Sync::Normal);
+        FAIL() << "connected to nothing";
+    } catch (const DatabaseError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("cannot open database postgresql://orvanta:***@/nowhere"), std::string::npos) << what;
+        EXPECT_EQ(what.find("secret"), std::string::npos) << what;
+    }
+}
+#endif

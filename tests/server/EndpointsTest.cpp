@@ -1,7 +1,6 @@
 // The endpoints as the client meets them: authorisation, strict bodies, the records answered.
 #include "ServerFixture.hpp"
 
-#include <sqlite3.h>
 
 using namespace orvanta::server;
 using namespace orvanta::server::testing;
@@ -217,22 +216,16 @@ TEST(Endpoints, HostileTextsAreStoredAndReturnedVerbatim) {
     EXPECT_EQ(slot.data.slot.free_spins_data, nasty + "'free");
 
     // The texts the replies do not carry are in the database exactly as sent.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((server.dir.path / "server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT a.fb_email, a.fb_birthday, d.serial_number, d.device_name, "
-                                 "d.device_model, d.device_type FROM devices d JOIN accounts a ON "
-                                 "a.id = d.user_id WHERE d.phone_id = ?1",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_text(st, 1, nasty.c_str(), -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const char* suffixes[] = {"mail", "birthday", "serial", "name", "model", "type"};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), nasty + suffixes[i]);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    server.game->database().transaction([&] {
+        auto& st = server.game->database().statement(
+            "SELECT a.fb_email, a.fb_birthday, d.serial_number, d.device_name, "
+            "d.device_model, d.device_type FROM devices d JOIN accounts a ON "
+            "a.id = d.user_id WHERE d.phone_id = ?1");
+        st.bind(1, nasty);
+        ASSERT_TRUE(st.step());
+        const char* suffixes[] = {"mail", "birthday", "serial", "name", "model", "type"};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(st.text(i), nasty + suffixes[i]);
+    });
 }
 
 TEST(Endpoints, TicketsAndLevelData) {

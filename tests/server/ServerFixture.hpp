@@ -11,6 +11,7 @@
 #include "server/HttpClient.hpp"
 #include "server/HttpServer.hpp"
 #include "server/Titles.hpp"
+#include "tests/server/TestStore.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ struct RunningServer {
     explicit RunningServer(std::size_t maxBody = 64 * 1024, int threads = 4,
                            std::shared_ptr<SpinReplay> replay = shippedReplay(),
                            ServerConfig config = {}, HttpServer::Options o = {}) {
-        config.databasePath = (dir.path / "server.db").string();
+        config.databasePath = testDatabase(dir.path);
         config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
         config.replay = std::move(replay);
         game = std::make_unique<GameServer>(config, shippedBounds());

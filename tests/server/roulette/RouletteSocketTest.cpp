@@ -44,7 +44,7 @@ struct TableServer {
 
   explicit TableServer(std::int32_t number) {
     ServerConfig config;
-    config.databasePath = (dir.path / "server.db").string();
+    config.databasePath = orvanta::server::testing::testDatabase(dir.path);
     config.assetsRoot = ORVANTA_TEST_ASSETS_DIR;
     config.replay = orvanta::server::testing::shippedReplay();
     game = std::make_unique<GameServer>(config, orvanta::server::testing::shippedBounds());

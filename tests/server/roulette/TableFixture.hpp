@@ -5,6 +5,7 @@
 #include "../ServerFixture.hpp"
 #include "protocol/RouletteRecords.hpp"
 #include "server/Database.hpp"
+#include "tests/server/TestStore.hpp"
 #include "server/PlayerStore.hpp"
 #include "server/roulette/RouletteStore.hpp"
 #include "server/roulette/RouletteTable.hpp"
@@ -74,6 +75,7 @@ class RecordingSink final : public RouletteSink {
 struct TableFixture : ::testing::Test {
   using Clock = RouletteTable::Clock;
   server::testing::TempDir dir;
+  std::string target;  // the same database on every open()
   std::unique_ptr<Database> db;
   std::unique_ptr<PlayerStore> players;
   std::unique_ptr<RouletteStore> store;
@@ -95,7 +97,9 @@ struct TableFixture : ::testing::Test {
     table.reset();
     store.reset();
     players.reset();
-    db = std::make_unique<Database>((dir.path / "roulette.db").string(), Database::Sync::Normal);
+    db.reset();
+    if (target.empty()) target = orvanta::server::testing::testDatabase(dir.path, "roulette.db");
+    db = std::make_unique<Database>(target, Database::Sync::Normal);
     players = std::make_unique<PlayerStore>(*db);
     store = std::make_unique<RouletteStore>(*db, *players);
   }
