@@ -42,7 +42,7 @@ GameServer::GameServer(ServerConfig config) : GameServer(config, WinBounds::load
 
 GameServer::GameServer(ServerConfig config, WinBounds bounds)
     : config_(std::move(config)),
-      db_(config_.databasePath, config_.sync),
+      db_(config_.databasePath, config_.sync, config_.connections),
       store_(db_),
       inbox_(db_),
       shop_(db_, store_, config_.rewardSpacingSeconds),

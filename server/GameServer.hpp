@@ -36,6 +36,7 @@ namespace orvanta::server {
 struct ServerConfig {
     std::string databasePath = "orvanta.db";
     Database::Sync sync = Database::Sync::Normal;
+    int connections = 4;  // PostgreSQL: connections of the pool (requests booked at once)
     std::string assetsRoot;  // holds GameSettings/
     std::int32_t clientVersion = 60;
     std::int64_t startingBalance = 100000;

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     app.add_option("--port", port, "Port to listen on (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
+    app.add_option("--db", config.databasePath, "SQLite database file (created when missing), or a "
+                   "postgresql:// connection string (several servers may share one PostgreSQL database)")
         ->capture_default_str();
     app.add_option("--assets", config.assetsRoot,
                    "Assets folder holding GameSettings/ (default: $ORVANTA_ASSETS, else the "
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
         try {
             Database db(config.databasePath, Database::Sync::Full);
             const std::int64_t sent = sendOperatorMessage(db, messageTo, messageText, messageCoins);
-            spdlog::info("{} {} written to {}", sent, sent == 1 ? "message" : "messages", config.databasePath);
+            spdlog::info("{} {} written to {}", sent, sent == 1 ? "message" : "messages", db.describe());
             return 0;
         } catch (const std::invalid_argument& e) {
             spdlog::error("message not sent: {}", e.what());
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         }
     }
     http.port = static_cast<std::uint16_t>(port);
+    config.connections = http.threads;
     config.sync = sync == "full" ? Database::Sync::Full : Database::Sync::Normal;
     if (config.assetsRoot.empty()) config.assetsRoot = SlotFunc::findAssetsRoot();
     if (config.assetsRoot.empty()) config.assetsRoot = orvanta::build::kAssetsDir;
@@ -186,8 +188,12 @@ int main(int argc, char** argv) {
     listener->setUpgradeHandler(rouletteTable->upgradeHandler());
     rouletteTable->start();
     listener->start();
-    spdlog::info("listening on http://{}:{}/api/ with database {} (synchronous={})",
-                 http.bindAddress, listener->port(), config.databasePath, sync);
+    if (game->database().engine() == Database::Engine::Sqlite)
+        spdlog::info("listening on http://{}:{}/api/ with database {} (synchronous={})", http.bindAddress,
+                     listener->port(), config.databasePath, sync);
+    else
+        spdlog::info("listening on http://{}:{}/api/ with database {} ({} connections)", http.bindAddress,
+                     listener->port(), game->database().describe(), config.connections);
     spdlog::info("roulette table on ws://{}:{}{} (phases {} / {} / {} ms)", http.bindAddress,
                  listener->port(), roulette::kRoulettePath, placeBetsMs, noMoreBetsMs, winnersMs);
 

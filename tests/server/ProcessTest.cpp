@@ -2,6 +2,7 @@
 // SIGKILL in the middle of a run of spins that loses no acknowledged spin and books no half one
 // (and the same in the middle of bonus collections).
 #include "ServerFixture.hpp"
+#include "ServerProcess.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,77 +34,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        args.insert(args.begin(), ORVANTA_SERVER_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, ORVANTA_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " ORVANTA_SERVER_BINARY);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        reader_ = std::thread([this, fd = pipeFds[0]] {
-            char buf[4096];
-            ssize_t n;
-            while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-                std::lock_guard lock(mutex_);
-                log_.append(buf, static_cast<std::size_t>(n));
-                changed_.notify_all();
-            }
-            ::close(fd);
-            std::lock_guard lock(mutex_);
-            eof_ = true;
-            changed_.notify_all();
-        });
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        if (reader_.joinable()) reader_.join();
-    }
-
-    // The port from the "listening on" line, or 0 when the process ended first.
-    std::uint16_t waitUntilListening() {
-        static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/api/)");
-        std::unique_lock lock(mutex_);
-        std::smatch m;
-        changed_.wait_for(lock, 20s, [&] { return std::regex_search(log_, m, listening) || eof_; });
-        return m.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(m[1]));
-    }
-    void signal(int sig) { ::kill(pid_, sig); }
-    pid_t pid() const { return pid_; }
-    // Exit code, or 128 + signal.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        exited_ = true;
-        if (reader_.joinable()) reader_.join();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string log() {
-        std::lock_guard lock(mutex_);
-        return log_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string log_;
-    bool eof_ = false;
-};
 
 std::vector<std::string> serverArgs(const std::string& db, const std::string& port = "0") {
     return {"--port", port, "--db", db, "--assets", ORVANTA_TEST_ASSETS_DIR, "--threads", "4"};
@@ -467,4 +397,95 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
     }
     sqlite3_close(conn);
     std::printf("gifts booked before the kill: %d, not booked: %d\n", whole, none);
+}
+
+// Three server processes on one PostgreSQL database: players spread every request over all
+// three, one process is killed in the middle of the load, and every account still holds its
+// start plus exactly the spins it was acknowledged (the one under way at most booked once).
+TEST(ServerCluster, ThreeProcessesShareThePlayersAndSurviveTheKillOfOne) {
+    if (!onPostgres()) GTEST_SKIP() << "several processes share a PostgreSQL database only";
+    const std::string db = PgCluster::instance().freshDatabase();
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 3; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>(serverArgs(db)));
+        ports.push_back(servers.back()->waitUntilListening());
+        ASSERT_NE(ports.back(), 0) << servers.back()->log();
+    }
+    constexpr int kPlayers = 12;
+    struct Record {
+        std::int32_t userId = 0;
+        std::vector<std::int64_t> acknowledged;
+        bool stopped = false;  // its last spin went to the killed process
+    };
+    std::vector<Record> records(kPlayers);
+    std::atomic<int> booked{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.emplace_back([&, i] {
+            Player p(ports[i % 3], "cluster-" + std::to_string(i));
+            try {
+                records[i].userId = p.signIn().data.user_id;
+                std::vector<std::uint16_t> order;
+                for (int k = 0; k < 3; ++k) order.push_back(ports[(i + k) % 3]);
+                p.spreadOver(order);
+                for (int n = 0; n < 400 && !done; ++n) {
+                    constexpr std::int64_t kBets[] = {10, 20, 50, 100, 250};
+                    auto r = p.spin(p.honest(1, kBets[n % 5]));
+                    if (r.status != "200") {
+                        ADD_FAILURE() << "honest spin refused: " << r.status;
+                        return;
+                    }
+                    std::int64_t balance = money(r);
+                    for (const auto& add : r.data.spin.userData.money_to_add) balance += add.coins;
+                    records[i].acknowledged.push_back(balance);
+                    ++booked;
+                }
+            } catch (const HttpClientError&) {
+                records[i].stopped = true;  // the request under way was never answered
+            }
+        });
+    }
+    // The kill comes once the cluster has booked a good part of the load.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (booked < 600 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    servers[0]->signal(SIGKILL);
+    EXPECT_EQ(servers[0]->wait(), 128 + SIGKILL);
+    done = true;
+    for (auto& t : players) t.join();
+    EXPECT_GE(booked.load(), 600);
+
+    // Every account, read back through each surviving process and from the ledger.
+    Database store(db, Database::Sync::Normal, 1);
+    int stopped = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        const auto& rec = records[i];
+        ASSERT_NE(rec.userId, 0) << i;
+        stopped += rec.stopped;
+        std::vector<std::int64_t> ledger;
+        std::int64_t sum = 100000;
+        store.transaction([&] {
+            auto& st = store.statement(
+                "SELECT balance_after, win - bet_booked + reward FROM spins WHERE user_id = ?1 ORDER BY id");
+            st.bind(1, rec.userId);
+            while (st.step()) {
+                ledger.push_back(st.int64(0));
+                sum += st.int64(1);
+            }
+        });
+        ASSERT_GE(ledger.size(), rec.acknowledged.size()) << i;
+        ASSERT_LE(ledger.size(), rec.acknowledged.size() + (rec.stopped ? 1 : 0)) << i;
+        for (std::size_t k = 0; k < rec.acknowledged.size(); ++k) EXPECT_EQ(ledger[k], rec.acknowledged[k]) << i;
+        for (int s = 1; s < 3; ++s) {
+            Player p(ports[s], "cluster-" + std::to_string(i));
+            p.userId = rec.userId;
+            auto level = p.call<SpinResponse>("slots/loadleveldata", toJson(LoadLevelDataRequest{rec.userId}));
+            EXPECT_EQ(std::stoll(level.data.spin.userData.money), sum) << i;
+            if (!ledger.empty()) {
+                EXPECT_EQ(sum, ledger.back()) << i;
+            }
+        }
+    }
+    EXPECT_GT(stopped, 0) << "no player was cut off by the kill";
 }

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvanta::server::testing {
 
@@ -82,7 +83,14 @@ public:
     HttpReply post(const std::string& path, const std::string& body, const HttpClient::Headers& extra = {}) {
         auto h = headers();
         h.insert(h.end(), extra.begin(), extra.end());
-        return http_.post("/api/" + path, body, h);
+        HttpClient& via = spread_.empty() ? http_ : *spread_[next_++ % spread_.size()];
+        return via.post("/api/" + path, body, h);
+    }
+    // From now on each request goes to the next of these servers in turn (servers sharing one
+    // database).
+    void spreadOver(const std::vector<std::uint16_t>& ports) {
+        spread_.clear();
+        for (auto port : ports) spread_.push_back(std::make_unique<HttpClient>("127.0.0.1", port));
     }
     template <class Reply>
     Reply call(const std::string& path, const std::string& body) {
@@ -153,6 +161,8 @@ public:
 
 private:
     HttpClient http_;
+    std::vector<std::unique_ptr<HttpClient>> spread_;
+    std::size_t next_ = 0;
     std::string device_;
     std::uint32_t seed_ = static_cast<std::uint32_t>(std::hash<std::string>{}(device_));
     std::map<std::int32_t, std::unique_ptr<ClientPlay>> clients_;
