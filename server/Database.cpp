@@ -152,6 +152,16 @@ void Database::runTransaction(const std::function<void()>& body) {
     }
 }
 
+std::unique_ptr<Lease> Database::tryLease(std::int64_t key) {
+    if (engine_ == Engine::Sqlite) return std::make_unique<Lease>();
+#if ORVANTA_HAVE_POSTGRES
+    return PgConnection::tryLease(path_, describe(), key);
+#else
+    (void)key;
+    return nullptr;
+#endif
+}
+
 Statement& Database::statement(const char* sql) { return current().statement(sql); }
 
 void Database::execute(const char* sql) { current().execute(sql); }

@@ -92,6 +92,12 @@ private:
     std::vector<Statement*> touched_;  // statements used in the open transaction
 };
 
+// A lock this process holds across transactions, until the object goes or the process ends.
+class Lease {
+public:
+    virtual ~Lease() = default;
+};
+
 class Database {
 public:
     enum class Sync { Normal, Full };
@@ -132,6 +138,10 @@ public:
     // writer back for the little left to copy and lets the journal start over). Durability of
     // commits does not depend on checkpoints. PostgreSQL: nothing to do.
     void checkpointInBackground(std::chrono::milliseconds period);
+    // Takes the lease named `key` when no other process (or Database) holds it, else nullptr.
+    // PostgreSQL: a session advisory lock on a connection of its own, so the database frees it
+    // when the holder's process dies. SQLite: a file has one server process, always granted.
+    std::unique_ptr<Lease> tryLease(std::int64_t key);
     const std::string& path() const { return path_; }
     // The target without any password, for logs.
     std::string describe() const;

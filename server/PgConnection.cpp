@@ -241,6 +241,36 @@ std::int64_t PgConnection::lastInsertId() {
     return id;
 }
 
+namespace {
+class PgLease : public Lease {
+public:
+    explicit PgLease(pg_conn* conn) : conn_(conn) {}
+    ~PgLease() override { PQfinish(conn_); }
+
+private:
+    pg_conn* conn_;
+};
+}  // namespace
+
+std::unique_ptr<Lease> PgConnection::tryLease(const std::string& target, const std::string& described,
+                                              std::int64_t key) {
+    pg_conn* conn = PQconnectdb(target.c_str());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        std::string reason = conn ? message(conn, nullptr) : "out of memory";
+        PQfinish(conn);
+        throw DatabaseError("cannot open database " + described + ": " + reason);
+    }
+    const std::string sql = "SELECT pg_try_advisory_lock(" + std::to_string(key) + ")";
+    PGresult* res = PQexec(conn, sql.c_str());
+    const bool held = PQresultStatus(res) == PGRES_TUPLES_OK && PQgetvalue(res, 0, 0)[0] == 't';
+    PQclear(res);
+    if (!held) {
+        PQfinish(conn);
+        return nullptr;
+    }
+    return std::make_unique<PgLease>(conn);
+}
+
 void PgConnection::beginTransaction() {
     if (PQstatus(conn_) != CONNECTION_OK) {
         forgetStatements();

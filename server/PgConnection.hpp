@@ -35,6 +35,9 @@ public:
     void execute(const char* sql) override;
     std::int64_t lastInsertId() override;
     pg_conn* handle() { return conn_; }
+    // A session advisory lock on a new connection (Database::tryLease); nullptr when another
+    // session holds it. Throws DatabaseError when the database cannot be reached.
+    static std::unique_ptr<Lease> tryLease(const std::string& target, const std::string& described, std::int64_t key);
 
 protected:
     std::unique_ptr<Statement> prepare(const char* sql) override;

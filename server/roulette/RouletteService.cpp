@@ -45,6 +45,11 @@ struct RouletteService::Impl final : RouletteSink {
   RouletteStore store;
   RouletteStore::Recovery recovery;
   std::optional<RouletteTable> table;
+  // Several server processes on one database run one table: the process holding the lease
+  // keeps the round clock; the others refuse sockets and take over when it goes.
+  std::unique_ptr<Lease> lease;
+  std::atomic<bool> leading{false};
+  bool lead();
 
   std::mutex sessionsMutex;
   std::unordered_map<ConnectionId, std::weak_ptr<RouletteSession>> sessions;
@@ -245,6 +250,10 @@ bool RouletteService::Impl::take(WebSocketHandoff& handoff, const std::shared_pt
   std::string_view target(req.target().data(), req.target().size());
   if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
   if (target != kRoulettePath || stopping) return false;
+  if (!leading) {
+    std::make_shared<Refusal>(std::move(handoff.stream), req.version(), 503)->run();
+    return true;
+  }
 
   std::string token, authorization;
   if (auto it = req.find("Token"); it != req.end()) token = std::string(it->value());
@@ -289,14 +298,28 @@ void RouletteService::Impl::closeAll() {
   for (auto& s : live) s->stop();
 }
 
+// The lease of the round clock (any fixed number shared by the server processes).
+constexpr std::int64_t kTableLease = 0x4f52564e5254LL;
+
+bool RouletteService::Impl::lead() {
+  lease = game.database().tryLease(kTableLease);
+  if (!lease) return false;
+  // Rounds a stopped holder left open are closed by the new one, once.
+  recovery = store.recover();
+  if (recovery.paid || recovery.refunded)
+    spdlog::info("roulette: {} open round(s) paid by their drawn number, {} refunded", recovery.paid,
+                 recovery.refunded);
+  table.emplace(settings, store, *numbers, *this, Clock::now());
+  leading = true;
+  return true;
+}
+
 RouletteService::RouletteService(GameServer& game, RouletteSettings settings, std::unique_ptr<NumberSource> numbers) {
   if (!numbers) numbers = std::make_unique<CryptoNumberSource>();
   impl_ = std::make_shared<Impl>(game, settings, std::move(numbers));
-  impl_->recovery = impl_->store.recover();
-  if (impl_->recovery.paid || impl_->recovery.refunded)
-    spdlog::info("roulette: {} open round(s) paid by their drawn number, {} refunded", impl_->recovery.paid,
-                 impl_->recovery.refunded);
-  impl_->table.emplace(settings, impl_->store, *impl_->numbers, *impl_, Clock::now());
+  if (!impl_->lead())
+    spdlog::info("roulette: the table runs in another server process on this database; this one takes over "
+                 "when that one stops");
 }
 
 RouletteService::~RouletteService() { stop(); }
@@ -322,6 +345,16 @@ void RouletteService::start() {
   if (d.clock.joinable()) return;
   d.clock = std::thread([&d] {
     std::unique_lock lock(d.clockMutex);
+    while (!d.leading && !d.clockStop) {
+      // Another process holds the clock: ask again every second.
+      d.wake.wait_for(lock, std::chrono::seconds(1), [&d] { return d.clockStop; });
+      if (d.clockStop) break;
+      try {
+        if (d.lead()) spdlog::info("roulette: this process now runs the table");
+      } catch (const std::exception& e) {
+        spdlog::error("roulette: {}", e.what());
+      }
+    }
     while (!d.clockStop) {
       while (!d.jobs.empty() && !d.clockStop) {
         auto job = std::move(d.jobs.front());
@@ -354,6 +387,8 @@ void RouletteService::stop() {
 
 RouletteStore::Recovery RouletteService::recovery() const { return impl_->recovery; }
 
-RouletteTable::Snapshot RouletteService::snapshot() const { return impl_->table->snapshot(); }
+RouletteTable::Snapshot RouletteService::snapshot() const {
+  return impl_->leading ? impl_->table->snapshot() : RouletteTable::Snapshot{};
+}
 
 }  // namespace orvanta::server::roulette
