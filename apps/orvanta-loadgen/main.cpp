@@ -30,6 +30,7 @@ namespace {
 struct Options {
     std::string host = "127.0.0.1";
     int port = 8084;
+    std::vector<int> ports;  // several servers on one database: client i uses ports[i % n]
     int clients = 32;
     int spins = 1000;
     int slot = 1;
@@ -53,7 +54,8 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
         {"Token", device},
         {"Authorization", authorisationHeader(KeyMaterial::fromBuildSettings(), device)}};
     try {
-        HttpClient http(o.host, static_cast<std::uint16_t>(o.port));
+        const int port = o.ports.empty() ? o.port : o.ports[static_cast<std::size_t>(index) % o.ports.size()];
+        HttpClient http(o.host, static_cast<std::uint16_t>(port));
         LoginRequest login;
         login.phone_id = device;
         LoginResponse signedIn;
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Load generator for orvanta-server: concurrent keep-alive clients booking spins"};
     app.add_option("--host", o.host, "Server address")->capture_default_str();
     app.add_option("--port", o.port, "Server port")->capture_default_str();
+    app.add_option("--ports", o.ports, "Ports of several servers sharing one database (comma-separated); "
+                                       "the clients are spread over them")
+        ->delimiter(',');
     app.add_option("--clients", o.clients, "Concurrent clients (one thread and connection each)")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
