@@ -276,3 +276,43 @@ TEST(RouletteProcess, AServerKilledBetweenBetAndPayoutRefundsOrPaysOnRestart) {
   const std::int64_t returned = (drawn == 0 ? 360 : 0) + (RouletteBet::isRedNumber(drawn) ? 200 : 0);
   EXPECT_EQ(restBalance(p), afterBets + returned) << "number " << drawn;
 }
+
+// Two servers on one PostgreSQL database run one table: the second refuses table sockets while
+// the first holds the round clock, and takes the table over when the first is killed, refunding
+// the round the first left open exactly once.
+TEST(RouletteProcess, TwoServersRunOneTableAndTheSecondTakesOverWhenTheFirstDies) {
+  if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "several processes share a PostgreSQL database only";
+  const std::string db = orvanta::server::testing::PgCluster::instance().freshDatabase();
+  auto first = std::make_unique<ServerProcess>(args(db, "60000", "60000"));
+  const auto firstPort = first->waitUntilListening();
+  ASSERT_NE(firstPort, 0) << first->log();
+  ServerProcess second(args(db, "60000", "60000"));
+  const auto port = second.waitUntilListening();
+  ASSERT_NE(port, 0) << second.log();
+  EXPECT_NE(second.log().find("the table runs in another server process"), std::string::npos) << second.log();
+
+  Player p(port, "dev-takeover");
+  p.signIn();
+  {
+    TableClient refused(port, p.device());
+    EXPECT_TRUE(refused.waitFor([&] { return refused.closed; }));
+    EXPECT_FALSE(refused.opened);
+  }
+  {
+    TableClient c(firstPort, p.device());
+    ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error;
+    ASSERT_EQ(c.bet(p.userId, {{"Red_-1", 300}}), "Bets placed: 300 coins");
+    EXPECT_EQ(restBalance(p), 99700);  // booked by the first, read through the second
+    first.reset();                      // SIGKILL in the middle of the round
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (second.log().find("this process now runs the table") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(second.log().find("0 open round(s) paid by their drawn number, 1 refunded"), std::string::npos)
+      << second.log();
+  EXPECT_EQ(restBalance(p), 100000);
+  TableClient c(port, p.device());
+  ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error;
+  EXPECT_TRUE(c.opened);
+}
