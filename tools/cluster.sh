@@ -18,6 +18,7 @@ mkdir -p "${ORVANTA_CLUSTER_DIR:-$BUILD/cluster}"
 DIR="$(readlink -f "${ORVANTA_CLUSTER_DIR:-$BUILD/cluster}")"
 SERVER="$BUILD/apps/orvanta-server/orvanta-server"
 LOADGEN="$BUILD/apps/orvanta-loadgen/orvanta-loadgen"
+ASSETS="${ORVANTA_ASSETS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/assets}"
 BIN="$(dirname "$(readlink -f "$(command -v initdb || ls /usr/lib/postgresql/*/bin/initdb | tail -1)")")"
 AS=()
 if [ "$(id -u)" -eq 0 ]; then AS=(runuser -u postgres --); fi
@@ -50,7 +51,7 @@ stop_servers() {
 start_servers() {
   local n=$1 port=$2 db=$3 i
   for ((i = 0; i < n; i++)); do
-    "$SERVER" --port $((port + i)) --db "$db" --threads "${ORVANTA_CLUSTER_THREADS:-4}" 2>"$DIR/orvanta-$((port + i)).log" &
+    "$SERVER" --port $((port + i)) --db "$db" --assets "$ASSETS" --threads "${ORVANTA_CLUSTER_THREADS:-4}" 2>"$DIR/orvanta-$((port + i)).log" &
     PIDS+=($!)
   done
   for ((i = 0; i < n; i++)); do
@@ -71,7 +72,7 @@ if [ "${1:-}" = bench ]; then
     local label=$1; shift
     printf '%s: ' "$label"
     "$LOADGEN" --clients "$CLIENTS" --spins "$SPINS" --ports "$(IFS=,; echo "$*")" \
-      --device-prefix "bench-$label-$RANDOM" | tr '\n' ' ' | sed 's/  */ /g'
+      --device-prefix "bench-$label-$RANDOM" --assets "$ASSETS" | tr '\n' ' ' | sed 's/  */ /g'
     echo
   }
   rm -f "$DIR/bench.db" "$DIR/bench.db-wal" "$DIR/bench.db-shm"
