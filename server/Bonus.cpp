@@ -120,7 +120,11 @@ BonusWheel Bonus::take(std::int64_t userId, std::int32_t level) {
     BonusWheel w;
     w.type = runAfterCollect(s) == kRunLength ? 2 : 1;
     w.values = prizeTable(level);
-    std::shuffle(w.values.begin(), w.values.end(), random_);
+    {
+        // Transactions run side by side on a store with several connections.
+        std::lock_guard lock(randomMutex_);
+        std::shuffle(w.values.begin(), w.values.end(), random_);
+    }
     db_.statement("INSERT INTO bonuses(user_id, type, prizes, taken_at) VALUES(?1, ?2, ?3, ?4)")
         .bind(1, userId)
         .bind(2, static_cast<std::int64_t>(w.type))

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ private:
     std::int64_t period_;
     Clock clock_;
     std::mt19937_64 random_;
+    std::mutex randomMutex_;
 };
 
 }  // namespace orvanta::server

@@ -102,7 +102,9 @@ public:
 
 private:
     Database& db_;
-    std::int64_t winExtra_ = 0;  // written and read under the database's writer lock
+    // Written by onSpin and read by takeWinExtra on the thread of the spin's transaction; one per
+    // thread, as transactions run side by side on a store with several connections.
+    static inline thread_local std::int64_t winExtra_ = 0;
 };
 
 }  // namespace orvanta::server

@@ -1,7 +1,7 @@
 // GameServer: the game logic behind the HTTP listener. It owns the database and the title
 // bounds, checks the device authorisation of every request, parses every body strictly into
 // its wire record and answers with the reply record. handle() is thread-safe: each request runs
-// as one database transaction under the single writer lock.
+// as one database transaction (see Database for how transactions meet).
 //
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
 // slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
