@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #define ORVANTA_TEST_HAVE_LIBPQ 1
 #endif
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -106,10 +107,30 @@ private:
             return;
         }
         started_ = true;
+        watchOver(data);
         PGconn* c = PQconnectdb(("host=" + dir_.string() + " user=orvanta dbname=postgres").c_str());
         PQclear(PQexec(c, "CREATE DATABASE orvanta"));
         PQfinish(c);
         available_ = true;
+    }
+    // A child that stops the cluster and removes its folder when this program ends in any way
+    // (a crash or a kill included): it waits for the end of a pipe only this program holds.
+    void watchOver(const std::string& data) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        const std::string command = as_ + pgctl_ + " -D " + data + " -m immediate stop >/dev/null 2>&1; rm -rf " +
+                                    dir_.string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[1]);
+            char byte;
+            while (::read(fds[0], &byte, 1) > 0) {
+            }
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[0]);
+        if (pid < 0) ::close(fds[1]);  // the destructor still stops it on a normal end
     }
     int run(const std::string& command) const { return std::system((as_ + command).c_str()); }
     static std::string slurp(const std::filesystem::path& p) {
