@@ -45,16 +45,21 @@ void Connection::forgetStatements() {
 
 void Connection::begin() {
     touched_.clear();
+    afterCommit_.clear();
     beginTransaction();
 }
 
 void Connection::commit() {
     resetTouched();
     commitTransaction();
+    auto done = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (auto& f : done) f();
 }
 
 void Connection::rollback() {
     resetTouched();
+    afterCommit_.clear();
     rollbackTransaction();
 }
 
@@ -167,6 +172,8 @@ Statement& Database::statement(const char* sql) { return current().statement(sql
 void Database::execute(const char* sql) { current().execute(sql); }
 
 std::int64_t Database::lastInsertId() { return current().lastInsertId(); }
+
+void Database::afterCommit(std::function<void()> f) { current().afterCommit(std::move(f)); }
 
 void Database::checkpointInBackground(std::chrono::milliseconds period) {
     if (engine_ != Engine::Sqlite || checkpointer_) return;

@@ -74,6 +74,7 @@ public:
     Statement& statement(const char* sql);
     virtual void execute(const char* sql) = 0;
     virtual std::int64_t lastInsertId() = 0;
+    void afterCommit(std::function<void()> f) { afterCommit_.push_back(std::move(f)); }
     void begin();
     void commit();
     void rollback();
@@ -90,6 +91,7 @@ private:
     void resetTouched();
     std::vector<std::pair<const char*, std::unique_ptr<Statement>>> cache_;
     std::vector<Statement*> touched_;  // statements used in the open transaction
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 // A lock this process holds across transactions, until the object goes or the process ends.
@@ -131,6 +133,9 @@ public:
     // Runs fixed SQL without parameters (schema only), inside transaction(). On PostgreSQL the
     // schema statements of concurrent processes are run one after another.
     void execute(const char* sql);
+    // Runs `f` once the open transaction has committed (never when it rolls back or runs again):
+    // for what a transaction changes outside the database, such as in-memory tallies.
+    void afterCommit(std::function<void()> f);
     // The id given to the row the last INSERT of this transaction created.
     std::int64_t lastInsertId();
     // SQLite: moves checkpoints off the writer (a thread of its own copies committed pages into

@@ -57,8 +57,13 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
     db_.transaction([&] { returns_.load(db_); });
     // Every booked spin counts towards the player's running return (ticket spins take no bet and
     // are left out).
+    // Counted once the spin has committed: a refused or rolled-back spin (or a collided one that
+    // runs again) counts once or not at all.
     booking_.addEffect([this](SpinBook& book, PlayerStore&) {
-        if (book.booked > 0 || book.freeGame) returns_.add(book.account.id, book.title.id, book.booked, book.win);
+        if (book.booked > 0 || book.freeGame)
+            db_.afterCommit([this, user = book.account.id, slot = book.title.id, bet = book.booked, win = book.win] {
+                returns_.add(user, slot, bet, win);
+            });
     });
     db_.checkpointInBackground(std::chrono::milliseconds(100));
 }

@@ -46,8 +46,8 @@ void ReturnWatch::add(std::int64_t userId, std::int32_t slotId, std::int64_t bet
 void ReturnWatch::load(Database& db) {
     std::map<std::pair<std::int64_t, std::int32_t>, Tally> fresh;
     auto& st = db.statement(
-        "SELECT user_id, slot_id, sum(bet_booked > 0), total(bet_booked), "
-        "total(1.0 * bet_booked * bet_booked), total(win) FROM spins WHERE ticket_id = 0 "
+        "SELECT user_id, slot_id, sum(CASE WHEN bet_booked > 0 THEN 1 ELSE 0 END), sum(1.0 * bet_booked), "
+        "sum(1.0 * bet_booked * bet_booked), sum(1.0 * win) FROM spins WHERE ticket_id = 0 "
         "GROUP BY user_id, slot_id");
     while (st.step()) {
         Tally t;

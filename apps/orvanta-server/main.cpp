@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 3600))
         ->capture_default_str();
     app.add_option("--sync", sync, "SQLite synchronous level: normal (survives a crash of the "
-                                   "process) or full (also survives a power cut)")
+                                   "process) or full (also survives a power cut); on PostgreSQL full "
+                                   "sets synchronous_commit on, normal keeps the database's setting")
         ->check(CLI::IsMember({"normal", "full"}))
         ->capture_default_str();
     app.add_option("--threads", http.threads, "HTTP I/O threads")
