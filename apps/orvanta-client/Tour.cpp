@@ -68,7 +68,7 @@ const char* stageName(int stage) {
   // In the order of Tour::Stage.
   static const char* names[] = {"the splash",      "the login screen",   "the lobby",   "the daily bonus",
                                 "the inbox and the shop", "the slot tile", "the slot screen", "the slot's dialogs",
-                                "the ticket",      "the spins",          "the way back", "the roulette table"};
+                                "the spins",       "the ticket",         "the way back", "the roulette table"};
   return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "the tour";
 }
 
@@ -139,15 +139,6 @@ bool Tour::lobbyReady() const {
 
 void Tour::startPlay() {
   rt::World& w = engine_.world();
-#ifdef ORVANTA_WITH_SHOP
-  if (config_.rewards && !ticketDone_ && w.find("BuyFreeSpinsButton") != nullptr) {
-    ticketDone_ = true;
-    rewards_ = std::make_shared<RewardsTour>(
-        engine_, [this](const std::string& text) { say(text); }, shot_, RewardsTour::Part::Ticket);
-    enter(Stage::Ticket, 90);
-    return;
-  }
-#endif
   if (config_.spins > 0 && w.find("SpinButton") != nullptr) {
     watch_ = std::make_unique<SlotWatch>();
 #ifdef ORVANTA_WITH_PLAY
@@ -280,6 +271,18 @@ void Tour::sayReels() {
 }
 
 void Tour::leaveSlot() {
+#ifdef ORVANTA_WITH_SHOP
+  // The ticket is played once the tour's own spins (and any series they started) are over, so
+  // a series the ticket starts is the only one running.
+  if (config_.rewards && !ticketDone_ && engine_.world().find("BuyFreeSpinsButton") != nullptr) {
+    ticketDone_ = true;
+    watch_.reset();
+    rewards_ = std::make_shared<RewardsTour>(
+        engine_, [this](const std::string& text) { say(text); }, shot_, RewardsTour::Part::Ticket);
+    enter(Stage::Ticket, 90);
+    return;
+  }
+#endif
   sayReels();
   if (config_.stayInSlot) {
     say("the tour ends in the slot screen");
@@ -550,7 +553,7 @@ bool Tour::update() {
       break;
 
     case Stage::Ticket:
-      if (!runRewards() && stage_ == Stage::Ticket) startPlay();
+      if (!runRewards() && stage_ == Stage::Ticket) leaveSlot();
       break;
 
     case Stage::Roulette:

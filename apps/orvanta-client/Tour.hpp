@@ -48,7 +48,7 @@ class Tour {
   bool pacedByServer() const;
 
  private:
-  enum class Stage { Splash, Login, Lobby, Bonus, Rewards, EnterSlot, InSlot, Dialogs, Ticket, Play, Back, Roulette, Done, Failed };
+  enum class Stage { Splash, Login, Lobby, Bonus, Rewards, EnterSlot, InSlot, Dialogs, Play, Ticket, Back, Roulette, Done, Failed };
   struct SlotWatch;  // what the slot screen reports while the tour plays
 
   void enter(Stage stage, double limitSeconds);
