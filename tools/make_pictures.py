@@ -199,11 +199,11 @@ def text_font(size):
     return ImageFont.truetype(TEXT_FONT, size)
 
 
-def figure(spec, size):
+def figure(art, size):
     """Pictures drawn here rather than taken from the emoji font."""
     im = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    kind, _, arg = spec[1:].partition(":")
+    kind, _, arg = art[1:].partition(":")
     if kind == "seven":
         fill = {"red": (235, 40, 40), "cyan": (110, 230, 255), "blue": (60, 120, 255), "orange": (255, 140, 20)}[arg]
         f = text_font(int(size * 1.05))
@@ -257,12 +257,12 @@ def figure(spec, size):
         d.polygon(pts, fill=(175, 185, 200), outline=(60, 65, 80))
         d.ellipse((c - size * 0.07, c - size * 0.07, c + size * 0.07, c + size * 0.07), fill=(40, 40, 50))
     else:
-        raise SystemExit("make_pictures: unknown figure " + spec)
+        raise SystemExit("make_pictures: unknown figure " + art)
     return im
 
 
-def picture(spec, size):
-    return figure(spec, size) if spec.startswith("#") else emoji(spec, size)
+def picture(art, size):
+    return figure(art, size) if art.startswith("#") else emoji(art, size)
 
 
 def tint(im, hue):

@@ -220,7 +220,13 @@ void SymbolComponent::checkForTrigger() {
     }
 }
 
+void SymbolComponent::showStreak(float length) {
+    rt::GameObject* image = gameObject().child(0);
+    if (auto* r = image ? image->getComponent<rt::SpriteRenderer>() : nullptr) r->setStreak(length);
+}
+
 void SymbolComponent::update(float dt) {
+    showStreak(0.0f);  // set again below while the symbol runs
     if (!typeOfSpinCheck()) return;
     rt::GameObject& go = gameObject();
     rt::Vec3 p = go.position();
@@ -258,6 +264,7 @@ void SymbolComponent::update(float dt) {
     if (keepSpinning) {
         p.y -= v * dt;
         go.setPosition(p);
+        showStreak(v * dt * 1.5f);
         return;
     }
     if (nextVisibleSymbol && p.y < moveDownDestination.y) {
@@ -267,6 +274,7 @@ void SymbolComponent::update(float dt) {
     }
     p.y -= v * dt;
     go.setPosition(p);
+    showStreak(v * dt * 1.5f);
 }
 
 void SymbolComponent::reelStopped() {

@@ -110,6 +110,8 @@ private:
     void reelStopped();
     std::int32_t rowsOfWrapper() const;
     float speed() const;
+    // The image's motion trail (Graphic::setStreak): the run's distance per frame, 0 when still.
+    void showStreak(float length);
 
     rt::RoutineHandle waitRoutine_;
     rt::ConnectionBag connections_;  // last: released first

@@ -59,7 +59,10 @@ void Painter::paint(const DrawList& list) {
         if (it.color.a <= 0.0f) continue;
         if (!setClip(it)) continue;
         switch (it.kind) {
-            case DrawKind::Sprite: paintSprite(it); break;
+            case DrawKind::Sprite:
+                if (it.streak > 0.5f) paintStreak(it);
+                paintSprite(it);
+                break;
             case DrawKind::Text: paintText(it); break;
             case DrawKind::Particle: paintParticle(it); break;
         }
@@ -225,6 +228,22 @@ void Painter::paintSprite(const DrawItem& it) {
         }
     }
     paintHighlight(it);
+}
+
+void Painter::paintStreak(const DrawItem& it) {
+    // Fading copies along the way the graphic came, the farthest the faintest.
+    constexpr int kCopies = 4;
+    const float length = std::min(it.streak, it.rect.h * 0.6f);
+    for (int k = kCopies; k >= 1; --k) {
+        DrawItem ghost = it;
+        const float dy = length * float(k) / kCopies;
+        ghost.rect.y += dy;
+        ghost.visible.y += dy;
+        ghost.color.a *= 0.32f * (1.0f - float(k - 1) / kCopies);
+        ghost.highlight = 0.0f;
+        ghost.streak = 0.0f;
+        paintSprite(ghost);
+    }
 }
 
 void Painter::paintPicture(const DrawItem& it) {

@@ -34,6 +34,7 @@ private:
     void paintText(const DrawItem& it);
     void paintParticle(const DrawItem& it);
     void paintPicture(const DrawItem& it);
+    void paintStreak(const DrawItem& it);
     void paintHighlight(const DrawItem& it);
     // A ring between the rect's outline and an inset of `thickness`, as triangles.
     void ring(const Rect& r, float rotation, float radius, float thickness, Color c);

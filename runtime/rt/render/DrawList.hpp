@@ -53,6 +53,9 @@ struct DrawItem {
     // Highlight strength 0..1 from the sprite's material (see Material.hpp): painted as a glowing
     // outline and a brightening inside the sprite's own rectangle, never beyond it.
     float highlight = 0.0f;
+    // Motion trail: world units the graphic moved down this frame (Graphic::setStreak); painted
+    // as fading copies above it.
+    float streak = 0.0f;
 
     // texts
     std::string text;

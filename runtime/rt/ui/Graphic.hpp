@@ -49,6 +49,10 @@ public:
 
     Color color() const override { return color_; }
     void setColor(const Color& c) override { color_ = c; }
+    // How far the graphic moved down this frame (world units, 0 when still): renderers paint a
+    // fading trail of that length above it, so fast motion reads as speed (reels).
+    float streak() const { return streak_; }
+    void setStreak(float s) { streak_ = s; }
 
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
@@ -80,6 +84,8 @@ protected:
     static float highlightOf(const Material* material, double time);
 
     Color color_ = Color::white();
+
+    float streak_ = 0.0f;
     bool raycastTarget_ = false;
 
 private:

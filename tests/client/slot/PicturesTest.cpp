@@ -11,6 +11,7 @@
 #include "art/ArtFiles.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "rt/Log.hpp"
+#include "rt/ui/SpriteRenderer.hpp"
 #include "slot/SlotCatalog.hpp"
 
 namespace {
@@ -40,6 +41,25 @@ TEST(SlotPicturesTest, EverySymbolOfEveryGameShowsItsOwnPicture) {
         EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end())
             << entry.objectName << ": two symbols share a picture";
     }
+}
+
+TEST(SlotPicturesTest, RunningSymbolsTrailAStreakThatEndsWhenTheReelsStop) {
+    slottest::SlotScreen screen;
+    ASSERT_TRUE(screen.open(1));
+    const auto streaks = [&] {
+        float longest = 0.0f;
+        for (std::size_t r = 0; r < screen.reelCount(); ++r)
+            for (rt::GameObject* symbol : screen.reel(r)->children())
+                if (auto* g = symbol->child(0)->getComponent<rt::SpriteRenderer>())
+                    longest = std::max(longest, g->streak());
+        return longest;
+    };
+    float duringRun = 0.0f;
+    screen.spin(slottest::SlotScreen::replyWithWin(0), 30, false,
+                [&](std::int64_t) { duringRun = std::max(duringRun, streaks()); });
+    EXPECT_GT(duringRun, 5.0f) << "running reels show no motion";
+    screen.engine.runFrames(2);
+    EXPECT_EQ(streaks(), 0.0f) << "a stopped symbol keeps its trail";
 }
 
 TEST(SlotPicturesTest, EveryLobbyGameHasItsPictureAndAMissingPictureFallsBackWithAWarning) {
