@@ -1,5 +1,6 @@
 // The table over real loopback sockets: the server in this process with short phases, players
 // signed in through the REST API, and the program itself killed in the middle of a round.
+#include "../ServerProcess.hpp"
 #include "../ServerFixture.hpp"
 #include "TableClient.hpp"
 #include "protocol/RouletteBet.hpp"
@@ -164,63 +165,7 @@ TEST(RouletteSocket, AnUpgradeWithoutTheDeviceKeyOrASignInIsRefused) {
 
 namespace {
 
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> args) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    args.insert(args.begin(), ORVANTA_SERVER_BINARY);
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, ORVANTA_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("cannot start the server");
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    reader_ = std::thread([this, fd = fds[0]] {
-      char buf[4096];
-      ssize_t n;
-      while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        std::lock_guard lock(mutex_);
-        log_.append(buf, static_cast<std::size_t>(n));
-        changed_.notify_all();
-      }
-      ::close(fd);
-      std::lock_guard lock(mutex_);
-      eof_ = true;
-      changed_.notify_all();
-    });
-  }
-  ~ServerProcess() {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    if (reader_.joinable()) reader_.join();
-  }
-  std::uint16_t waitUntilListening() {
-    static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/api/)");
-    std::unique_lock lock(mutex_);
-    std::smatch m;
-    changed_.wait_for(lock, 20s, [&] { return std::regex_search(log_, m, listening) || eof_; });
-    return m.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(m[1]));
-  }
-  std::string log() {
-    std::lock_guard lock(mutex_);
-    return log_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string log_;
-  bool eof_ = false;
-};
+using orvanta::server::testing::ServerProcess;
 
 std::vector<std::string> args(const std::string& db, const char* betsMs, const char* spinMs) {
   return {"--port", "0", "--db", db, "--assets", ORVANTA_TEST_ASSETS_DIR, "--roulette-place-bets-ms", betsMs,
