@@ -218,6 +218,48 @@ TEST(ServerProcess, AtItsDescriptorLimitTheAcceptLoopWaitsAndStillServes) {
     EXPECT_EQ(server.wait(), 0);
 }
 
+// Collections cut by a kill: `players` devices sign in and get ready (`prepare(player, i)`), all
+// collect at once (`collect(player, i)` returns the HTTP status) and the server is SIGKILLed as
+// the first quarter of the answers has come back, the others under way. Returns, per player,
+// whether its collection was acknowledged with 200 (false also when preparing failed).
+template <class Prepare, class Collect>
+std::vector<bool> collectWhileKilled(const std::vector<std::string>& args, int players, Prepare prepare,
+                                     Collect collect, const std::string& devicePrefix) {
+    std::vector<char> acknowledged(static_cast<std::size_t>(players), 0);
+    ServerProcess server(args);
+    const auto port = server.waitUntilListening();
+    EXPECT_NE(port, 0) << server.log();
+    if (port == 0) return {};
+    std::latch ready(players + 1);
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < players; ++i) {
+        threads.emplace_back([&, i] {
+            Player p(port, devicePrefix + std::to_string(i));
+            bool prepared = true;
+            try {
+                prepare(p, i);
+            } catch (const HttpClientError&) {
+                prepared = false;
+            }
+            ready.arrive_and_wait();
+            if (!prepared) return;
+            try {
+                acknowledged[static_cast<std::size_t>(i)] = collect(p, i) == 200;
+                ++answered;
+            } catch (const HttpClientError&) {
+                // The server is gone: this collection was never acknowledged.
+            }
+        });
+    }
+    ready.arrive_and_wait();
+    for (int wait = 0; wait < 20000 && answered.load() < players / 4; ++wait) std::this_thread::sleep_for(10us);
+    server.signal(SIGKILL);
+    EXPECT_EQ(server.wait(), 128 + SIGKILL);
+    for (auto& t : threads) t.join();
+    return std::vector<bool>(acknowledged.begin(), acknowledged.end());
+}
+
 TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
     TempDir dir;
     const std::string db = (dir.path / "bonus.db").string();
@@ -229,42 +271,21 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
         bool acknowledged = false;
     };
     std::vector<Record> records(kPlayers);
-    {
-        ServerProcess server(serverArgs(db));
-        const auto port = server.waitUntilListening();
-        ASSERT_NE(port, 0) << server.log();
-        std::latch taken(kPlayers + 1);
-        std::atomic<int> acknowledged{0};
-        std::vector<std::thread> players;
-        for (int i = 0; i < kPlayers; ++i) {
-            players.emplace_back([port, i, &records, &taken, &acknowledged] {
-                Player p(port, "bonus-crash-" + std::to_string(i));
-                Record& rec = records[i];
-                try {
-                    rec.userId = p.signIn().data.user_id;
-                    auto wheel = p.call<TakeBonusResponse>("slots/takefortunewheelbonus",
-                                                           toJson(TakeBonusRequest{p.userId}));
-                    rec.bonusId = wheel.data.bonus_data.bonus_id;
-                    rec.cards = "[" + std::to_string(wheel.data.bonus_data.bonus_cards.at(i % 10).id) + "]";
-                } catch (const HttpClientError&) {
-                }
-                taken.arrive_and_wait();
-                try {
-                    auto r = p.post("slots/collectbonus", toJson(CollectBonusRequest{p.userId, rec.bonusId, rec.cards}));
-                    rec.acknowledged = r.status == 200;
-                    ++acknowledged;
-                } catch (const HttpClientError&) {
-                    // The server is gone: this collection was never acknowledged.
-                }
-            });
-        }
-        taken.arrive_and_wait();
-        // Kill it as the first quarter of the collections has come back, the others under way.
-        for (int spin = 0; spin < 20000 && acknowledged.load() < kPlayers / 4; ++spin) std::this_thread::sleep_for(10us);
-        server.signal(SIGKILL);
-        EXPECT_EQ(server.wait(), 128 + SIGKILL);
-        for (auto& t : players) t.join();
-    }
+    const auto acknowledged = collectWhileKilled(
+        serverArgs(db), kPlayers,
+        [&records](Player& p, int i) {
+            Record& rec = records[i];
+            rec.userId = p.signIn().data.user_id;
+            auto wheel = p.call<TakeBonusResponse>("slots/takefortunewheelbonus", toJson(TakeBonusRequest{p.userId}));
+            rec.bonusId = wheel.data.bonus_data.bonus_id;
+            rec.cards = "[" + std::to_string(wheel.data.bonus_data.bonus_cards.at(i % 10).id) + "]";
+        },
+        [&records](Player& p, int i) {
+            const Record& rec = records[i];
+            return p.post("slots/collectbonus", toJson(CollectBonusRequest{p.userId, rec.bonusId, rec.cards})).status;
+        },
+        "bonus-crash-");
+    for (int i = 0; i < kPlayers; ++i) records[i].acknowledged = acknowledged[i];
 
     ServerProcess restarted(serverArgs(db));
     const auto port = restarted.waitUntilListening();
@@ -326,42 +347,21 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
         bool acknowledged = false;
     };
     std::vector<Record> records(kPlayers);
-    {
-        auto args = serverArgs(db);
-        args.insert(args.end(), {"--welcome-gift", std::to_string(kGift)});
-        ServerProcess server(args);
-        const auto port = server.waitUntilListening();
-        ASSERT_NE(port, 0) << server.log();
-        std::latch listed(kPlayers + 1);
-        std::atomic<int> acknowledged{0};
-        std::vector<std::thread> players;
-        for (int i = 0; i < kPlayers; ++i) {
-            players.emplace_back([port, i, &records, &listed, &acknowledged] {
-                Player p(port, "gift-crash-" + std::to_string(i));
-                Record& rec = records[i];
-                try {
-                    rec.userId = p.signIn().data.user_id;
-                    auto inbox = p.call<MessagesAvailableResponse>("slots/getavailablemessages",
-                                                                   toJson(MessagesAvailableRequest{p.userId}));
-                    rec.messageId = inbox.data.messages.at(0).id;
-                } catch (const HttpClientError&) {
-                }
-                listed.arrive_and_wait();
-                try {
-                    auto r = p.post("slots/collectmessage", toJson(MessagesCollectRequest{p.userId, rec.messageId}));
-                    rec.acknowledged = r.status == 200;
-                    ++acknowledged;
-                } catch (const HttpClientError&) {
-                    // The server is gone: this collection was never acknowledged.
-                }
-            });
-        }
-        listed.arrive_and_wait();
-        for (int wait = 0; wait < 20000 && acknowledged.load() < kPlayers / 4; ++wait) std::this_thread::sleep_for(10us);
-        server.signal(SIGKILL);
-        EXPECT_EQ(server.wait(), 128 + SIGKILL);
-        for (auto& t : players) t.join();
-    }
+    auto args = serverArgs(db);
+    args.insert(args.end(), {"--welcome-gift", std::to_string(kGift)});
+    const auto acknowledged = collectWhileKilled(
+        args, kPlayers,
+        [&records](Player& p, int i) {
+            records[i].userId = p.signIn().data.user_id;
+            auto inbox =
+                p.call<MessagesAvailableResponse>("slots/getavailablemessages", toJson(MessagesAvailableRequest{p.userId}));
+            records[i].messageId = inbox.data.messages.at(0).id;
+        },
+        [&records](Player& p, int i) {
+            return p.post("slots/collectmessage", toJson(MessagesCollectRequest{p.userId, records[i].messageId})).status;
+        },
+        "gift-crash-");
+    for (int i = 0; i < kPlayers; ++i) records[i].acknowledged = acknowledged[i];
 
     ServerProcess restarted(serverArgs(db));
     const auto port = restarted.waitUntilListening();
