@@ -33,10 +33,13 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# To standard error: a failure inside a command substitution must still be seen.
 fail() {
-  echo "FAIL: $*"
-  echo "--- client transcript (last 80 lines)"; tail -n 80 "$WORK/client.txt" 2>/dev/null || true
-  echo "--- server log"; tail -n 20 "$WORK/server.log" 2>/dev/null || true
+  {
+    echo "FAIL: $*"
+    echo "--- client transcript (last 80 lines)"; tail -n 80 "$WORK/client.txt" 2>/dev/null || true
+    echo "--- server log"; tail -n 20 "$WORK/server.log" 2>/dev/null || true
+  } >&2
   exit 1
 }
 step() { echo "window_play: $*"; }
@@ -81,6 +84,16 @@ wait_line() {
     sleep 0.05
   done
   fail "no transcript line matching '$1' within ${2:-30} s"
+}
+# As wait_line, but prints nothing and returns 0 when no line came within the limit.
+wait_line_or_none() {
+  local limit=$(( ${2:-30} * 20 )) line
+  for _ in $(seq 1 "$limit"); do
+    line="$(since | grep -m1 -E "$1" || true)"
+    if [ -n "$line" ]; then printf '%s\n' "$line"; return 0; fi
+    kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
+    sleep 0.05
+  done
 }
 # The last value the client reported for a key ("report: <key> <value>").
 value() { grep -E "report: $1( |$)" "$WORK/client.txt" | tail -n 1 | sed -E "s/.*report: $1 ?//"; }
@@ -203,8 +216,15 @@ play_series() {
   local started ended
   for _ in $(seq 1 60); do
     wait_value "spin control" 'idle live' 20
-    mark; key space
-    started="$(wait_line 'report: spin started' 20)"
+    # A press that lands while a closing dialog still covers SPIN starts nothing (as a click there
+    # would); on a slow machine that can be the first press, so a press is repeated, at most twice.
+    started=""
+    for _ in 1 2 3; do
+      mark; key space
+      started="$(wait_line_or_none 'report: spin started' 10)"
+      [ -z "$started" ] || break
+    done
+    [ -n "$started" ] || fail "three space presses in the series started no spin"
     echo "$started" | has 'started free' || fail "the space key in the series started a paid spin: $started"
     ended="$(wait_spin_end 40)"
     [ "$(count_since 'report: spin started')" = 1 ] || fail "one space press started more than one spin"
