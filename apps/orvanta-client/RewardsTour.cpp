@@ -178,8 +178,8 @@ bool RewardsTour::update() {
     case Stage::Tickets: {
       auto* dialog = w.findObjectOfType<TicketsDialogComponent>();
       if (dialog == nullptr || !dialog->isShown() || dialog->rows().empty() || elapsed() < 0.5) {
-        if (elapsed() > 5 && w.findObjectOfType<ShopDialogComponent>() != nullptr &&
-            w.findObjectOfType<ShopDialogComponent>()->isShown()) {
+        auto* shop = w.findObjectOfType<ShopDialogComponent>();
+        if (elapsed() > 5 && shop != nullptr && shop->isShown()) {
           say_("no ticket to play: the tickets control opened the shop");
           click("ShopExitButton");
           enter(Stage::Done, 1);

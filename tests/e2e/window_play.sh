@@ -76,14 +76,10 @@ since() { tail -n +"$((MARK + 1))" "$WORK/client.txt"; }
 # Waits until a line after the mark matches the extended regex $1 (limit $2 s, default 30) and
 # prints the first such line.
 wait_line() {
-  local limit=$(( ${2:-30} * 20 )) line
-  for _ in $(seq 1 "$limit"); do
-    line="$(since | grep -m1 -E "$1" || true)"
-    if [ -n "$line" ]; then printf '%s\n' "$line"; return 0; fi
-    kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
-    sleep 0.05
-  done
-  fail "no transcript line matching '$1' within ${2:-30} s"
+  local line
+  line="$(wait_line_or_none "$1" "${2:-30}")"
+  [ -n "$line" ] || fail "no transcript line matching '$1' within ${2:-30} s"
+  printf '%s\n' "$line"
 }
 # As wait_line, but prints nothing and returns 0 when no line came within the limit.
 wait_line_or_none() {
