@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -15,6 +16,7 @@ namespace rt::sdl {
 
 namespace {
 constexpr int kChannels = 32;
+constexpr int kStopFadeMs = 40;
 }
 
 struct SdlAudioBackend::Impl {
@@ -111,9 +113,12 @@ int SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
     Mix_Chunk* chunk = impl_->file(clip);
     if (!chunk) chunk = impl_->tone(clip, loop);
     if (!chunk) return 0;
-    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) return 0;
-    Mix_Volume(ch, int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    // The channel's volume is set before it starts, so not one buffer plays at a previous voice's.
+    const int free = Mix_GroupAvailable(-1);
+    if (free < 0 || free >= kChannels) return 0;
+    Mix_Volume(free, int(std::lround(clamp01(volume) * MIX_MAX_VOLUME)));
+    const int ch = Mix_PlayChannel(free, chunk, loop ? -1 : 0);
+    if (ch != free) return 0;
     const int voice = impl_->nextVoice++;
     impl_->channelVoice[ch] = voice;
     return voice;
@@ -121,10 +126,22 @@ int SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
 
 bool SdlAudioBackend::hasFile(const std::string& clip) { return impl_->file(clip) != nullptr; }
 
+std::vector<std::int16_t> SdlAudioBackend::fileSamples(const std::string& clip) {
+    const Mix_Chunk* c = impl_->file(clip);
+    if (!c) return {};
+    std::vector<std::int16_t> out(c->alen / sizeof(Sint16));
+    std::memcpy(out.data(), c->abuf, out.size() * sizeof(Sint16));
+    return out;
+}
+
+int SdlAudioBackend::rate() const { return impl_->rate; }
+int SdlAudioBackend::channels() const { return impl_->outChannels; }
+
 void SdlAudioBackend::stop(int voice) {
     for (int ch = 0; ch < kChannels; ++ch)
         if (impl_->channelVoice[ch] == voice) {
-            Mix_HaltChannel(ch);
+            // A short fade rather than a cut, which would click in the middle of a wave.
+            if (Mix_FadeOutChannel(ch, kStopFadeMs) == 0) Mix_HaltChannel(ch);
             impl_->channelVoice[ch] = 0;
         }
 }

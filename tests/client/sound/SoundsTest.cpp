@@ -86,6 +86,19 @@ TEST_F(SoundsTest, AMissingOrBrokenFilePlaysAToneWithOneWarning) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SoundsTest, WithoutAnAudioDeviceTheClientStaysSilentAndCarriesOn) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    LogCapture log;
+    EXPECT_EQ(rt::sdl::SdlAudioBackend::open(sounds::folder()), nullptr);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("no audio"), std::string::npos) << log.warnings[0];
+    // Nothing was made current: the silent backend takes every sound.
+    EXPECT_GT(sounds::play(sounds::kReelStop), 0);
+    EXPECT_EQ(silentLog(), std::vector<std::string>{"slot_reelStop"});
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_NE(rt::sdl::SdlAudioBackend::open(sounds::folder()), nullptr) << "a failed open leaves the next one free";
+}
+
 TEST_F(SoundsTest, EverySoundTheSlotSceneAsksForIsAKnownClip) {
     rt::Engine engine;
     registerSlotScenes(engine.scenes());
