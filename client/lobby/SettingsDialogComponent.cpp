@@ -5,6 +5,7 @@
 #include "rt/World.hpp"
 #include "rt/ui/Image.hpp"
 #include "rt/ui/Text.hpp"
+#include "sound/Sounds.hpp"
 #include "state/SettingsPrefs.hpp"
 #include "state/UserPrefs.hpp"
 
@@ -86,4 +87,8 @@ void SettingsDialogComponent::setSettingsTabValues() {
   showAudioPicture(SettingsPrefs::isOn(UserPrefs::AudioSettings));
 }
 
-void SettingsDialogComponent::OnToggleAudioValueChanged() { showAudioPicture(SettingsPrefs::flip(UserPrefs::AudioSettings)); }
+void SettingsDialogComponent::OnToggleAudioValueChanged() {
+  const bool on = SettingsPrefs::flip(UserPrefs::AudioSettings);
+  if (!on) sounds::stopLoops();
+  showAudioPicture(on);
+}

@@ -7,6 +7,7 @@
 #include "rt/GameObject.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/Image.hpp"
+#include "sound/Sounds.hpp"
 #include "state/SettingsPrefs.hpp"
 #include "state/UserPrefs.hpp"
 
@@ -85,7 +86,9 @@ void SettingsDialogMainComponent::setSettingsTabValues() {
 }
 
 void SettingsDialogMainComponent::OnToggleAudioValueChanged() {
-  showPicture(toggleButtonAudio, SettingsPrefs::flip(UserPrefs::AudioSettings) ? toggleOn : toggleOff);
+  const bool on = SettingsPrefs::flip(UserPrefs::AudioSettings);
+  if (!on) sounds::stopLoops();
+  showPicture(toggleButtonAudio, on ? toggleOn : toggleOff);
 }
 
 void SettingsDialogMainComponent::OnToggleLevelUpValueChanged() {

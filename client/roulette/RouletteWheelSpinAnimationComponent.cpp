@@ -10,6 +10,9 @@
 #include "sound/Sounds.hpp"
 
 namespace {
+// How far inside its starting distance the ball is when it has left the track (scene units).
+constexpr float kLeaveTrack = 10.0f;
+
 float normalised(float degrees) {
   float a = std::fmod(degrees, 360.0f);
   return a < 0 ? a + 360.0f : a;
@@ -91,6 +94,14 @@ void RouletteWheelSpinAnimationComponent::BallWrapperRotation(float /*startRotat
   if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, ballStartY, 0});
   stopRollSound();
   rollVoice_ = sounds::loop(sounds::kBallRoll, 0.6f);
+  dropSounded_ = false;
+}
+
+void RouletteWheelSpinAnimationComponent::dropSound() {
+  if (dropSounded_) return;
+  dropSounded_ = true;
+  stopRollSound();
+  sounds::play(sounds::kBallDrop);
 }
 
 void RouletteWheelSpinAnimationComponent::stopRollSound() {
@@ -108,7 +119,9 @@ void RouletteWheelSpinAnimationComponent::fixedUpdate(float dt) {
     const float t = localTime / ballWrapperTime;
     if (pivot != nullptr) pivot->setLocalAngle(t * localMaxAngle);
     ballWrapperTimeLocal += dt;
-    if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, ballCurve.evaluate(t), 0});
+    const float distance = ballCurve.evaluate(t);
+    if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, distance, 0});
+    if (distance < ballCurve.evaluate(0.0f) - kLeaveTrack) dropSound();
     ++stepsDone_;
     // Counted in whole steps, so a run always lasts the same number of steps.
     localTime = float(stepsDone_) * rt::kFixedDeltaTime;
@@ -117,7 +130,6 @@ void RouletteWheelSpinAnimationComponent::fixedUpdate(float dt) {
     if (rt::GameObject* b = ball.object()) b->setLocalPosition({0, ballCurve.evaluate(1.0f), 0});
     rotateAlong = true;
     spinNow = false;
-    stopRollSound();
-    sounds::play(sounds::kBallDrop);
+    dropSound();
   }
 }

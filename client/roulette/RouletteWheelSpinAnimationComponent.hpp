@@ -12,6 +12,10 @@
 // The run's length and curve come from the seeds the server sends with the message, so every
 // client at the table sees the same kind of run (a message's seeds are applied once, by SetSeeds).
 //
+// Sound: the ball's roll loops from the launch until the ball has come kLeaveTrack inside its
+// starting distance (it leaves the track); then its fall plays (a slowing rattle, the deflectors,
+// the pocket), or at the end of the run if it never leaves.
+//
 // Scene links: `roulette` (the wheel), `ballPoint` (the pivot at the wheel's centre, a sibling of
 // the wheel), `ball` (a child of the pivot), `currentEventText`, `ballCurves` (at least one).
 #pragma once
@@ -86,7 +90,10 @@ class RouletteWheelSpinAnimationComponent : public rt::Component {
 
  private:
   void stopRollSound();
-  int rollVoice_ = 0;  // the ball's rolling sound while it runs
+  // The ball's rolling sound until it leaves the track, then its fall into the pocket.
+  void dropSound();
+  int rollVoice_ = 0;
+  bool dropSounded_ = false;
   std::int32_t runSteps_ = 0;
   std::int32_t stepsDone_ = 0;
   rt::ConnectionBag bag_;

@@ -154,7 +154,7 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
         arpeggio(s, 0.0, {67, 71, 74, 79, 83, 86, 91, 95}, 0.06, 0.35, 0.6);
         chord(s, 0.5, {67, 71, 74, 79}, 1.2, 0.3);
         s.thud(0.5, midiHz(43), 0.7, 0.7, 5.0);
-        s.noise(0.45, 1.3, 0.12, 8000.0, 6000.0, 0.7, 0.2, 0.0, 8u, 0.0, true);
+        s.noise(0.45, 1.3, 0.06, 8000.0, 6000.0, 0.7, 0.2, 0.0, 8u, 0.0, true);
         sparkle(s, 0.6, 1.0, 14, 91.0, 0.1, 9u);
         s.reverb(0.25, 0.8);
     });
@@ -218,7 +218,7 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
             t += gap;
             gap *= 1.12;
         }
-        static constexpr double kHits[][2] = {{1.1, 1.0}, {1.52, 0.75}, {1.82, 0.55}, {2.03, 0.42}, {2.18, 0.3}};
+        static constexpr double kHits[][2] = {{1.0, 1.0}, {1.72, 0.7}, {1.93, 0.45}, {2.07, 0.32}, {2.17, 0.22}};
         unsigned seed = 16u;
         for (const auto& [at, g] : kHits) {
             s.struck(at, 1500.0 - 200.0 * g, 0.06, g, Synth::kWood);

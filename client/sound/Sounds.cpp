@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "SlotFunc/Sheet.hpp"
 #include "rt/ui/AudioBackend.hpp"
@@ -14,13 +16,28 @@ int play(std::string_view clip, float volume) {
     return rt::AudioBackend::current().play(std::string(clip), volume, false);
 }
 
+namespace {
+std::vector<int>& runningLoops() {
+    static std::vector<int> voices;
+    return voices;
+}
+}  // namespace
+
 int loop(std::string_view clip, float volume) {
     if (UserPrefs::AudioSettings.get() != 1 || clip.empty()) return 0;
-    return rt::AudioBackend::current().play(std::string(clip), volume, true);
+    const int voice = rt::AudioBackend::current().play(std::string(clip), volume, true);
+    if (voice > 0) runningLoops().push_back(voice);
+    return voice;
 }
 
 void stop(int voice) {
-    if (voice > 0) rt::AudioBackend::current().stop(voice);
+    if (voice <= 0) return;
+    rt::AudioBackend::current().stop(voice);
+    std::erase(runningLoops(), voice);
+}
+
+void stopLoops() {
+    for (int voice : std::exchange(runningLoops(), {})) rt::AudioBackend::current().stop(voice);
 }
 
 std::string_view winClassClip(std::int32_t typeTimes) {

@@ -19,6 +19,8 @@ int play(std::string_view clip, float volume = 1.0f);
 // Starts clip looping; returns its voice for stop(), 0 when sound is off or nothing played.
 int loop(std::string_view clip, float volume = 1.0f);
 void stop(int voice);
+// Stops every loop still running (the sound switch was turned off while one played).
+void stopLoops();
 // The big-win clip of a win class (typeTimes below 50 big, below 100 mega, else super).
 std::string_view winClassClip(std::int32_t typeTimes);
 std::string folder();

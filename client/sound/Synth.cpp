@@ -201,13 +201,15 @@ void Synth::noise(double at, double length, double gain, double f0, double f1, d
     for (double& x : raw) x = u(rng);
     // A noise bed as long as a loop runs round it once first, so that its end meets its start.
     const bool bed = loop_ && n >= frames();
-    BandPass bp;
+    // Two band-pass stages: skirts falling 12 dB an octave, so the noise keeps its colour.
+    BandPass bp1, bp2;
+    const auto filtered = [&](double x, double hz) { return bp2.step(bp1.step(x, hz, q), hz, q); };
     if (bed)
-        for (std::size_t i = 0; i < n; ++i) bp.step(raw[i], f0 * std::pow(f1 / f0, double(i) / double(n)), q);
+        for (std::size_t i = 0; i < n; ++i) filtered(raw[i], f0 * std::pow(f1 / f0, double(i) / double(n)));
     const double ramp = closingRamp(length);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
-        const double y = bp.step(raw[i], f0 * std::pow(f1 / f0, t / length), q);
+        const double y = filtered(raw[i], f0 * std::pow(f1 / f0, t / length));
         double env = gain * std::exp(-t * decay);
         if (!bed) env *= std::min(1.0, t / std::max(attack, 1e-4)) * closing(t, length, ramp);
         if (swell) env *= std::sin(kPi * std::min(1.0, t / length));

@@ -52,7 +52,7 @@ public:
                int harmonics = 1, double pan = 0.0);
     // A low thud: a sine falling from 2.2 hz to hz in 25 ms, decaying at `decay`.
     void thud(double at, double hz, double length, double gain, double decay = 30.0);
-    // Noise through a band-pass (quality q) whose centre moves from f0 to f1, under an attack and an
+    // Noise through two band-pass stages (quality q) whose centre moves from f0 to f1, under an attack and an
     // exponential decay (decay 0: held) or a swell (rising and falling over the length).
     void noise(double at, double length, double gain, double f0, double f1, double q, double attack, double decay,
                unsigned seed, double pan = 0.0, bool swell = false);

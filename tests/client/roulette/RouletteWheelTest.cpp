@@ -13,6 +13,8 @@
 #include "rt/Engine.hpp"
 #include "rt/Scene.hpp"
 #include "rt/SceneManager.hpp"
+#include "rt/ui/AudioBackend.hpp"
+#include "state/UserPrefs.hpp"
 
 namespace {
 
@@ -118,6 +120,26 @@ TEST_F(Wheel, EveryNumberEndsInItsPocketAndStaysThere) {
   const float before = anim->wheelAngle();
   engine.runFrames(30);
   EXPECT_NEAR(gap(anim->wheelAngle(), before), 35.0f, 0.01f);
+}
+
+TEST_F(Wheel, TheBallRollsUntilItLeavesTheTrackAndThenFallsOnce) {
+  UserPrefs::AudioSettings.set(1);
+  rt::silentAudio().clearLog();
+  const auto clips = [] {
+    std::vector<std::string> out;
+    for (const auto& p : rt::silentAudio().played()) out.push_back(p.clip + (p.loop ? " loop" : ""));
+    return out;
+  };
+  launch(17, {0, 0});  // the first curve: the ball leaves the track half way through the run
+  EXPECT_EQ(clips(), std::vector<std::string>{"roulette_ballRoll loop"});
+  const float start = o("Ball").localPosition().y;
+  ASSERT_TRUE(engine.runUntil([&] { return clips().size() > 1; }, 60 * 9));
+  EXPECT_TRUE(anim->spinNow) << "the fall is heard while the ball falls, not after it has landed";
+  EXPECT_LT(o("Ball").localPosition().y, start - 9.0f);
+  EXPECT_GT(o("Ball").localPosition().y, start - 20.0f);
+  ASSERT_TRUE(engine.runUntil([&] { return anim->rotateAlong; }, 60 * 9));
+  EXPECT_EQ(clips(), (std::vector<std::string>{"roulette_ballRoll loop", "roulette_ballDrop"}));
+  rt::silentAudio().clearLog();
 }
 
 TEST_F(Wheel, ANewMessageRestartsARunningBallAndPhasesNameThemselves) {

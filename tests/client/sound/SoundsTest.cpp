@@ -135,4 +135,16 @@ TEST_F(SoundsTest, GameEventsAndButtonsPlayTheirClipsOnlyWithSoundOn) {
     EXPECT_TRUE(silentLog().empty());
 }
 
+TEST_F(SoundsTest, TurningTheSwitchOffStopsTheLoopsStillRunning) {
+    const int count = sounds::loop(sounds::kCountUp);
+    const int roll = sounds::loop(sounds::kBallRoll);
+    const int stopped = sounds::loop(sounds::kBallRoll);
+    sounds::stop(stopped);
+    ASSERT_TRUE(rt::silentAudio().isPlaying(count) && rt::silentAudio().isPlaying(roll));
+    sounds::stopLoops();
+    EXPECT_FALSE(rt::silentAudio().isPlaying(count));
+    EXPECT_FALSE(rt::silentAudio().isPlaying(roll));
+    sounds::stop(count);  // its owner stopping it later is harmless
+}
+
 }  // namespace
