@@ -104,6 +104,13 @@ void Synth::panGains(double pan, double& l, double& r) {
     r = std::sin(a) * std::sqrt(2.0);
 }
 
+std::size_t Synth::startFrame(double at) const {
+    const long long f = std::llround(at * kRate);
+    if (!loop_ || frames() == 0) return std::size_t(std::max(0LL, f));
+    const long long n = static_cast<long long>(frames());
+    return std::size_t(((f % n) + n) % n);  // a loop's voice may start before 0 or past its end
+}
+
 void Synth::add(std::size_t frame, double l, double r) {
     if (frame >= frames()) {
         if (!loop_) return;
@@ -116,7 +123,7 @@ void Synth::add(std::size_t frame, double l, double r) {
 void Synth::struck(double at, double hz, double length, double gain, const Partials& partials, double pan) {
     double pl, pr;
     panGains(pan, pl, pr);
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::size_t(length * kRate);
     const double ramp = closingRamp(length);
     std::vector<Partial> drawn;
@@ -132,7 +139,7 @@ void Synth::struck(double at, double hz, double length, double gain, const Parti
 }
 
 void Synth::brass(double at, double hz, double length, double gain, double pan, double detune, double brightness) {
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::size_t(length * kRate);
     const double release = std::min(0.15, length * 0.4);
     const int harmonics = std::max(1, std::min(40, int(0.45 * kRate / (hz * 1.01))));
@@ -162,7 +169,7 @@ void Synth::glide(double at, double hz0, double hz1, double length, double gain,
                   int harmonics, double pan) {
     double pl, pr;
     panGains(pan, pl, pr);
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::size_t(length * kRate);
     double phase = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -177,7 +184,7 @@ void Synth::glide(double at, double hz0, double hz1, double length, double gain,
 }
 
 void Synth::thud(double at, double hz, double length, double gain, double decay) {
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::size_t(length * kRate);
     const double ramp = closingRamp(length);
     double phase = 0.0;
@@ -193,7 +200,7 @@ void Synth::noise(double at, double length, double gain, double f0, double f1, d
                   unsigned seed, double pan, bool swell) {
     double pl, pr;
     panGains(pan, pl, pr);
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::size_t(length * kRate);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -218,7 +225,7 @@ void Synth::noise(double at, double length, double gain, double f0, double f1, d
 }
 
 void Synth::tremolo(double at, double length, double hz0, double hz1, double depth) {
-    const std::size_t start = std::size_t(std::lround(at * kRate));
+    const std::size_t start = startFrame(at);
     const std::size_t n = std::min(std::size_t(length * kRate), frames() - std::min(frames(), start));
     double phase = 0.0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -69,6 +69,7 @@ public:
     std::vector<std::int16_t> pcm() const;
 
 private:
+    std::size_t startFrame(double at) const;
     void add(std::size_t frame, double l, double r);
     static void panGains(double pan, double& l, double& r);
 
