@@ -45,7 +45,8 @@ GameServer::GameServer(ServerConfig config, WinBounds bounds)
       db_(config_.databasePath, config_.sync, config_.connections),
       store_(db_),
       inbox_(db_),
-      shop_(db_, store_, config_.rewardSpacingSeconds),
+      shop_(db_, store_, config_.videoSeconds,
+            config_.clock ? Shop::Clock([clock = config_.clock] { return static_cast<std::int64_t>(clock()) * 1000; }) : Shop::Clock{}),
       bounds_(std::move(bounds)),
       replay_(config_.replay ? config_.replay : SpinReplay::load(config_.assetsRoot)),
       booking_(store_, replay_, bounds_),
@@ -97,6 +98,7 @@ HttpResponse GameServer::route(const std::string& path, const HttpRequest& reque
     if (path == "slots/getshopitems") return shopItems(request);
     if (path == "slots/insertshopitems") return shopReward(request);
     if (path == "slots/useticket") return useTicket(request);
+    if (path == "ads/startview") return startAdView(request);
     if (path == "slots/loadbonusdata") return loadBonusData(request);
     if (path == "slots/takefortunewheelbonus" || path == "slots/takebonus") return takeBonus(request);
     if (path == "slots/collectbonus") return collectBonus(request);
@@ -368,7 +370,11 @@ int httpStatusOf(Shop::Refusal refusal) {
         case Shop::Refusal::UnknownOffer: return 404;
         case Shop::Refusal::LimitReached: return 409;
         case Shop::Refusal::Locked: return 403;
-        case Shop::Refusal::TooSoon: return 429;
+        case Shop::Refusal::NoView: return 428;
+        case Shop::Refusal::ViewTooYoung: return 425;
+        case Shop::Refusal::ViewExpired:
+        case Shop::Refusal::ViewSpent: return 410;
+        case Shop::Refusal::ViewForOtherOffer: return 422;
         case Shop::Refusal::None: break;
     }
     return 200;
@@ -384,7 +390,7 @@ HttpResponse GameServer::shopItems(const HttpRequest& http) {
         if (!ownsAccount(http.token, req.user_id)) return failure(403);
         ShopAvailableResponse r;
         r.status = 200;
-        r.data.items = shopItemsOf(shop_.offersFor(req.user_id, std::time(nullptr)));
+        r.data.items = shopItemsOf(shop_.offersFor(req.user_id, shop_.nowMs() / 1000));
         return json(200, toJson(r));
     });
 }
@@ -395,8 +401,7 @@ HttpResponse GameServer::shopReward(const HttpRequest& http) {
     if (!fromJson(http.body, req, &error)) return failure(400, error);
     return db_.transaction([&] {
         if (!ownsAccount(http.token, req.user_id)) return failure(403);
-        const std::time_t now = std::time(nullptr);
-        const Shop::Refusal refusal = shop_.reward(*store_.account(req.user_id), req.shop_id, now);
+        const Shop::Refusal refusal = shop_.reward(*store_.account(req.user_id), req.shop_id);
         if (refusal != Shop::Refusal::None) {
             spdlog::warn("shop reward {} for user {} refused: {}", req.shop_id, req.user_id, describe(refusal));
             return failure(httpStatusOf(refusal), describe(refusal));
@@ -404,7 +409,7 @@ HttpResponse GameServer::shopReward(const HttpRequest& http) {
         ShopInsertRewardResponse r;
         r.status = 200;
         r.data.status_type = "ticket";
-        r.data.allShopItems = shopItemsOf(shop_.offersFor(req.user_id, now));
+        r.data.allShopItems = shopItemsOf(shop_.offersFor(req.user_id, shop_.nowMs() / 1000));
         return json(200, toJson(r));
     });
 }
@@ -418,6 +423,23 @@ HttpResponse GameServer::useTicket(const HttpRequest& http) {
         if (!shop_.reportUse(req.user_id, req.ticket_id))
             return failure(404, "the player has no ticket with this id");
         return json(200, toJson(TicketsUseResponse{}));
+    });
+}
+
+HttpResponse GameServer::startAdView(const HttpRequest& http) {
+    AdViewStartRequest req;
+    std::string error;
+    if (!fromJson(http.body, req, &error)) return failure(400, error);
+    return db_.transaction([&] {
+        if (!ownsAccount(http.token, req.user_id)) return failure(403);
+        if (req.shop_id != 0 && Shop::findOffer(req.shop_id) == nullptr)
+            return failure(404, "no shop offer has this id");
+        const AdView view = shop_.startView(req.user_id, req.shop_id);
+        AdViewStartResponse r;
+        r.status = 200;
+        r.data.view_id = view.id;
+        r.data.seconds = view.seconds;
+        return json(200, toJson(r));
     });
 }
 

@@ -6,7 +6,8 @@
 // Endpoints (all POST below /api/): auth/settings, auth/usersignin, slots/available,
 // slots/loadslotdata, slots/loadleveldata, slots/spin, slots/getavailabletickets,
 // slots/getavailablemessages, slots/collectmessage, slots/getshopitems, slots/insertshopitems,
-// slots/useticket, and the daily bonus (slots/loadbonusdata, slots/takefortunewheelbonus,
+// slots/useticket, ads/startview (a rewarded video starts: the view its reward needs, see Shop),
+// and the daily bonus (slots/loadbonusdata, slots/takefortunewheelbonus,
 // slots/takebonus, slots/collectbonus, in BonusEndpoints.cpp). Level buffs (Buffs) are a spin
 // effect booked in the spin's transaction. The rules are those of docs/SERVER.md.
 #pragma once
@@ -44,8 +45,9 @@ struct ServerConfig {
     // The titles' engines for replaying spins; loaded from assetsRoot when not given (tests share
     // one set between servers).
     std::shared_ptr<const SpinReplay> replay;
-    // Least time between two shop rewards of one player (the client's video is 5 s long).
-    std::int32_t rewardSpacingSeconds = 5;
+    // Length of a rewarded video: a view started with ads/startview pays a shop reward once it is
+    // this old (and so rewards of one player are at least this far apart).
+    std::int32_t videoSeconds = 5;
     // Coins of the gift a new account finds in its inbox (0: none).
     std::int64_t welcomeGift = 0;
     // Key of the social network's access tokens (a sign-in with an fb_id must carry a token of
@@ -56,7 +58,7 @@ struct ServerConfig {
     double signUpBurst = 50;
     double signUpsPerMinute = 6;
     std::int64_t bonusPeriodSeconds = 24 * 3600;
-    Bonus::Clock clock;  // empty: the system clock (tests move time on)
+    Bonus::Clock clock;  // empty: the system clock (tests move time on); the bonus and the shop
     // When a player's running return on a title is flagged (see ReturnWatch).
     ReturnWatch::Settings returnWatch;
 };
@@ -98,6 +100,7 @@ private:
     HttpResponse shopItems(const HttpRequest& request);
     HttpResponse shopReward(const HttpRequest& request);
     HttpResponse useTicket(const HttpRequest& request);
+    HttpResponse startAdView(const HttpRequest& request);
     HttpResponse loadBonusData(const HttpRequest& request);
     HttpResponse takeBonus(const HttpRequest& request);
     HttpResponse collectBonus(const HttpRequest& request);

@@ -1,6 +1,9 @@
 #include "server/Shop.hpp"
 
+#include "platform/Crypto.hpp"
+
 #include <algorithm>
+#include <chrono>
 
 namespace orvanta::server {
 
@@ -19,6 +22,16 @@ CREATE TABLE IF NOT EXISTS ticket_uses(
   ticket_id INTEGER PRIMARY KEY REFERENCES tickets(ticket_id),
   user_id INTEGER NOT NULL,
   reported_at TEXT NOT NULL DEFAULT (datetime('now')));
+CREATE TABLE IF NOT EXISTS ad_views(
+  id INTEGER PRIMARY KEY,
+  view_id TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES accounts(id),
+  offer_id INTEGER NOT NULL,
+  started_ms INTEGER NOT NULL,
+  length_ms INTEGER NOT NULL,
+  ticket_id INTEGER,
+  rewarded_ms INTEGER);
+CREATE INDEX IF NOT EXISTS ad_views_user ON ad_views(user_id, id);
 )sql";
 
 constexpr std::time_t kDay = 24 * 60 * 60;
@@ -36,9 +49,37 @@ const std::vector<ShopOffer>& Shop::offers() {
     return kOffers;
 }
 
-Shop::Shop(Database& db, PlayerStore& store, std::int32_t minSecondsBetweenRewards)
-    : db_(db), store_(store), minSecondsBetweenRewards_(minSecondsBetweenRewards) {
+const ShopOffer* Shop::findOffer(std::int32_t offerId) {
+    for (const ShopOffer& o : offers())
+        if (o.id == offerId) return &o;
+    return nullptr;
+}
+
+Shop::Shop(Database& db, PlayerStore& store, std::int32_t videoSeconds, Clock clock)
+    : db_(db), store_(store), videoSeconds_(videoSeconds), clock_(std::move(clock)) {
     db_.transaction([&] { db_.execute(kSchema); });
+}
+
+std::int64_t Shop::nowMs() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+AdView Shop::startView(std::int64_t userId, std::int32_t offerId) {
+    // Only the latest view can pay, so the unrewarded ones before it are dropped.
+    auto& drop = db_.statement("DELETE FROM ad_views WHERE user_id = ?1 AND rewarded_ms IS NULL");
+    drop.bind(1, userId).run();
+    AdView view{platform::randomHex(16), videoSeconds_};
+    auto& row = db_.statement(
+        "INSERT INTO ad_views(view_id, user_id, offer_id, started_ms, length_ms) VALUES(?1, ?2, ?3, ?4, ?5)");
+    row.bind(1, view.id)
+        .bind(2, userId)
+        .bind(3, static_cast<std::int64_t>(offerId))
+        .bind(4, nowMs())
+        .bind(5, std::int64_t{view.seconds} * 1000)
+        .run();
+    return view;
 }
 
 std::vector<ShopOfferState> Shop::offersFor(std::int64_t userId, std::time_t now) {
@@ -70,7 +111,9 @@ std::vector<ShopOfferState> Shop::offersFor(std::int64_t userId, std::time_t now
     return out;
 }
 
-Shop::Refusal Shop::reward(const Account& account, std::int32_t offerId, std::time_t now) {
+Shop::Refusal Shop::reward(const Account& account, std::int32_t offerId) {
+    const std::int64_t nowMs = this->nowMs();
+    const std::time_t now = static_cast<std::time_t>(nowMs / 1000);
     const auto states = offersFor(account.id, now);
     const auto it = std::find_if(states.begin(), states.end(),
                                  [&](const ShopOfferState& s) { return s.offer.id == offerId; });
@@ -79,12 +122,29 @@ Shop::Refusal Shop::reward(const Account& account, std::int32_t offerId, std::ti
     if (o.maxPerDay != -1 && it->collectedToday >= o.maxPerDay) return Refusal::LimitReached;
     if (!it->available) return Refusal::Locked;
 
-    auto& last = db_.statement("SELECT max(at) FROM shop_collections WHERE user_id = ?1");
-    last.bind(1, account.id);
-    last.step();
-    const bool pacedOut = !last.isNull(0) && now - last.int64(0) < minSecondsBetweenRewards_;
-    last.reset();
-    if (pacedOut) return Refusal::TooSoon;
+    auto& latest = db_.statement(
+        "SELECT id, offer_id, started_ms, length_ms, rewarded_ms FROM ad_views WHERE user_id = ?1 "
+        "ORDER BY id DESC LIMIT 1");
+    latest.bind(1, account.id);
+    if (!latest.step()) {
+        latest.reset();
+        return Refusal::NoView;
+    }
+    const std::int64_t viewRow = latest.int64(0);
+    const std::int64_t viewOffer = latest.int64(1);
+    const std::int64_t age = nowMs - latest.int64(2);
+    const std::int64_t length = latest.int64(3);
+    const bool spent = !latest.isNull(4);
+    latest.reset();
+    if (spent) return Refusal::ViewSpent;
+    if (viewOffer != 0 && viewOffer != o.id) return Refusal::ViewForOtherOffer;
+    if (age < length) return Refusal::ViewTooYoung;
+    if (age > kViewLifetimeMs) return Refusal::ViewExpired;
+    // The view pays once: it is spent before anything is granted (two rewards at once collide
+    // on this row, and the one run again finds it spent).
+    auto& spend = db_.statement("UPDATE ad_views SET rewarded_ms = ?2 WHERE id = ?1 AND rewarded_ms IS NULL");
+    spend.bind(1, viewRow).bind(2, nowMs).run();
+    if (spend.changes() != 1) return Refusal::ViewSpent;
 
     Ticket t;
     t.ticketTypeId = o.ticketTypeId;
@@ -101,6 +161,8 @@ Shop::Refusal Shop::reward(const Account& account, std::int32_t offerId, std::ti
         .bind(4, ticketId)
         .bind(5, static_cast<std::int64_t>(now))
         .run();
+    auto& paid = db_.statement("UPDATE ad_views SET ticket_id = ?2 WHERE id = ?1");
+    paid.bind(1, viewRow).bind(2, ticketId).run();
     return Refusal::None;
 }
 
@@ -121,7 +183,11 @@ const char* describe(Shop::Refusal refusal) {
         case Shop::Refusal::UnknownOffer: return "no shop offer has this id";
         case Shop::Refusal::LimitReached: return "the offer's limit for today is reached";
         case Shop::Refusal::Locked: return "the offer needs more tickets collected first";
-        case Shop::Refusal::TooSoon: return "the previous reward was given less than a video's length ago";
+        case Shop::Refusal::NoView: return "no rewarded video was started since the last reward";
+        case Shop::Refusal::ViewTooYoung: return "the rewarded video has not played its length yet";
+        case Shop::Refusal::ViewExpired: return "the rewarded video was started too long ago";
+        case Shop::Refusal::ViewSpent: return "the rewarded video has paid its reward already";
+        case Shop::Refusal::ViewForOtherOffer: return "the rewarded video was started for another offer";
     }
     return "refused";
 }

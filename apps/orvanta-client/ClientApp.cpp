@@ -161,8 +161,9 @@ int runClient(const ClientOptions& options) {
   PlayServices::rewardedVideo = &services->rewardedVideo();
 #endif
 #ifdef ORVANTA_WITH_SHOP
-  // Videos play on the client's own screen; the dialogs mount on the screens' holders.
-  auto videoScreen = std::make_unique<VideoScreen>(engine.world());
+  // Videos play on the client's own screen, for the length the server gives the view it records
+  // as each starts; the dialogs mount on the screens' holders.
+  auto videoScreen = std::make_unique<VideoScreen>(engine.world(), VideoScreen::startViewOnServer());
   PlayServices::rewardedVideo = videoScreen.get();
   shop::installShopHooks();
 #endif

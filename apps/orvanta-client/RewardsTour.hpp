@@ -28,6 +28,9 @@ class RewardsTour {
   // Advances after a frame; false once finished (succeeded() tells how).
   bool update();
   bool succeeded() const { return stage_ == Stage::Done; }
+  // While a video plays: the server judges its length on its own clock, so the frames must
+  // follow real time then.
+  bool pacedByServer() const { return stage_ == Stage::Watching; }
   const std::string& failure() const { return failure_; }
 
  private:

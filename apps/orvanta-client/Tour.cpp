@@ -603,6 +603,9 @@ bool Tour::runRewards() {
 }
 
 bool Tour::pacedByServer() const {
+#ifdef ORVANTA_WITH_SHOP
+  if (rewards_ && rewards_->pacedByServer()) return true;
+#endif
 #ifdef ORVANTA_WITH_ROULETTE
   return stage_ == Stage::Roulette;
 #else

@@ -44,7 +44,8 @@ class Tour {
   // Advances the script after a frame; false once it has finished (either way).
   bool update();
   bool succeeded() const { return stage_ == Stage::Done; }
-  // True while the run follows a round timed by the server: the frames should keep real time.
+  // True while the run follows what the server times (a roulette round, a rewarded video): the
+  // frames should keep real time.
   bool pacedByServer() const;
 
  private:

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     app.add_option("--welcome-gift", config.welcomeGift, "Coins of the gift in a new account's inbox (0: none)")
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{1000000000}))
         ->capture_default_str();
-    app.add_option("--reward-spacing", config.rewardSpacingSeconds,
-                   "Least seconds between two shop rewards of one player (the video's length)")
-        ->check(CLI::Range(0, 3600))
+    app.add_option("--video-seconds,--reward-spacing", config.videoSeconds,
+                   "Length of a rewarded video: a shop reward needs a video started at least this "
+                   "long ago (so rewards of one player are this far apart)")
+        ->check(CLI::Range(1, 600))
         ->capture_default_str();
     app.add_option("--sync", sync, "SQLite synchronous level: normal (survives a crash of the "
                                    "process) or full (also survives a power cut); on PostgreSQL full "

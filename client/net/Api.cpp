@@ -522,3 +522,26 @@ void Api::onUseTicket(std::int32_t ticket_id, OnUseTicket callback) {
   sendStatic<TicketsUseResponse>(Op::UseTicket, "slots/useticket", toJson(request),
                                  forward<TicketsUseResponse>(std::move(callback)));
 }
+
+void Api::startAdView(std::int32_t shop_id, OnAdViewStart callback) {
+  auto* http = httpOrLog("ads/startview");
+  if (!http) {
+    if (callback) callback(AdViewStartResponse{});
+    return;
+  }
+  AdViewStartRequest request{UserPrefs::UserId.get(), shop_id};
+  http->post(
+      getApiUrl("ads/startview"), toJson(request),
+      [callback = std::move(callback)](const platform::HttpResponse& r) {
+        AdViewStartResponse reply;
+        std::string parseError;
+        if (!r.ok || !fromJson(r.body, reply, &parseError)) {
+          logFailure("ads/startview", r, parseError);
+          if (callback) callback(AdViewStartResponse{});
+          checkForInterent(true);
+          return;
+        }
+        if (callback) callback(reply);
+      },
+      requestOptions());
+}

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ class World;
 }
 
 struct SlotListResponseData;
+struct AdViewStartResponse;
 
 namespace platform {
 class SocialNetwork;
@@ -144,6 +146,13 @@ class Api {
   static void getShopItems(GetShopAvailableItems callback);
   static void insertShopReward(std::int32_t shop_id, GetShopInsertReward callback);
   static void onUseTicket(std::int32_t ticket_id, OnUseTicket callback);
+  // "ads/startview": a rewarded video starts playing (shop_id 0 when the offer is not known);
+  // the server records the view its reward needs. No busy flag: every call is sent (a new view
+  // replaces the one before on the server). Unlike the other operations the callback also runs
+  // on a failure, with an empty reply (no view id), before the error dialog shows, so the video
+  // that waits for it can end.
+  using OnAdViewStart = std::function<void(const AdViewStartResponse&)>;
+  static void startAdView(std::int32_t shop_id, OnAdViewStart callback);
 
   // With true: clears every static busy flag and shows the error dialog; with false: nothing.
   static void checkForInterent(bool isRequestError);

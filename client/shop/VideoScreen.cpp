@@ -1,34 +1,55 @@
 #include "shop/VideoScreen.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "flow/SceneKit.hpp"
+#include "net/Api.hpp"
+#include "net/records/Responses.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/UI.hpp"
 
 namespace {
 
 // Counts the video down on its panel and reports once: at the end (watched), on SKIP or when
-// the panel goes before that (not watched).
+// the panel goes before that (not watched). A video waiting for its view counts nothing until
+// begin() gives it the length.
 class VideoScreenComponent : public rt::Component {
  public:
-  VideoScreenComponent(float seconds, platform::RewardedVideo::WatchedCallback done)
-      : left_(seconds), total_(seconds), done_(std::move(done)) {}
+  VideoScreenComponent(float seconds, platform::RewardedVideo::WatchedCallback done, bool waitForView = false)
+      : left_(seconds), total_(seconds), waiting_(waitForView), done_(std::move(done)) {}
 
   rt::ObjectId countdown, bar;
 
   void skip() { finish(false); }
+  // The server's answer to the start of this video.
+  void begin(const platform::RewardedView& view) {
+    if (finished_ || !waiting_) return;
+    waiting_ = false;
+    refused_ = view.id.empty();  // reported at the next frame
+    left_ = total_ = std::max(view.seconds, 0.0f);
+  }
 
  protected:
   void update(float dt) override {
     if (finished_) return;
+    if (refused_) {
+      finish(false);
+      return;
+    }
+    if (waiting_) {
+      if (rt::GameObject* o = world().get(countdown))
+        if (auto* t = o->getComponent<rt::Text>()) t->setText("Starting the video...");
+      return;
+    }
     left_ -= dt;
     if (rt::GameObject* o = world().get(countdown))
       if (auto* t = o->getComponent<rt::Text>())
         t->setText("Your reward in " + std::to_string(int(std::ceil(std::max(left_, 0.0f)))));
     if (rt::GameObject* o = world().get(bar))
-      if (auto* image = o->getComponent<rt::Image>()) image->setFillAmount(1.0f - std::max(left_, 0.0f) / total_);
+      if (auto* image = o->getComponent<rt::Image>())
+        image->setFillAmount(total_ > 0.0f ? 1.0f - std::max(left_, 0.0f) / total_ : 1.0f);
     if (left_ <= 0.0f) finish(true);
   }
   void onDestroy() override { finish(false); }
@@ -44,11 +65,26 @@ class VideoScreenComponent : public rt::Component {
 
   float left_;
   float total_;
+  bool waiting_;
+  bool refused_ = false;
   bool finished_ = false;
   platform::RewardedVideo::WatchedCallback done_;
 };
 
 }  // namespace
+
+platform::StartRewardedView VideoScreen::startViewOnServer() {
+  return [](std::function<void(const platform::RewardedView&)> answer) {
+    Api::startAdView(0, [answer = std::move(answer)](const AdViewStartResponse& reply) {
+      platform::RewardedView view;
+      if (reply.status == 200 && !reply.data.view_id.empty()) {
+        view.id = reply.data.view_id;
+        view.seconds = static_cast<float>(reply.data.seconds);
+      }
+      if (answer) answer(view);
+    });
+  };
+}
 
 bool VideoScreen::isReady() const { return world_.get(screen_) == nullptr; }
 
@@ -75,10 +111,18 @@ void VideoScreen::play(WatchedCallback done) {
   bar.getComponent<rt::Image>()->setFillAmount(0.0f);
   rt::GameObject& skipButton = button(world_, "RewardedVideoSkip", &root, {520, 300}, {180, 56}, "SKIP",
                                       rt::Color::rgba8(90, 90, 110), 24.0f);
-  auto& c = root.addComponent<VideoScreenComponent>(seconds_, std::move(done));
+  auto& c = root.addComponent<VideoScreenComponent>(seconds_, std::move(done), bool(startView_));
   c.countdown = countdown.id();
   c.bar = bar.id();
   VideoScreenComponent* video = &c;
   skipButton.getComponent<rt::Button>()->onClick.connect([video] { video->skip(); }).release();
   screen_ = root.id();
+  if (startView_) {
+    // The answer finds the panel by its id: a video skipped meanwhile is gone, and the answer
+    // then does nothing.
+    startView_([world = &world_, id = screen_](const platform::RewardedView& view) {
+      if (rt::GameObject* o = world->get(id))
+        if (auto* waiting = o->getComponent<VideoScreenComponent>()) waiting->begin(view);
+    });
+  }
 }

@@ -1,8 +1,13 @@
 // VideoScreen: a rewarded-video provider that plays its "video" on the client's own screen: a
-// full-screen panel over everything with a countdown of `seconds` and a SKIP control. It is
-// watched only when the countdown ran to its end; SKIP, or the panel going with its scene,
-// reports not watched. The report comes from the frame loop, never from play() itself. It
-// stands behind platform::RewardedVideo, so an advertising SDK can take its place.
+// full-screen panel over everything with a countdown and a SKIP control. It is watched only when
+// the countdown ran to its end; SKIP, or the panel going with its scene, reports not watched.
+// The report comes from the frame loop, never from play() itself. It stands behind
+// platform::RewardedVideo, so an advertising SDK can take its place.
+//
+// With a start-view call (the app wires one to "ads/startview") a video first asks the game
+// server to record its view ("Starting the video..." meanwhile; SKIP works) and counts down the
+// length the server answered; without a view (the request failed) it reports not watched at
+// once. Without a start-view call it counts down `seconds` of its own (tests, no server).
 #pragma once
 
 #include "platform/RewardedVideo.hpp"
@@ -17,6 +22,12 @@ class VideoScreen final : public platform::RewardedVideo {
   static constexpr float kDefaultSeconds = 5.0f;
 
   explicit VideoScreen(rt::World& world, float seconds = kDefaultSeconds) : world_(world), seconds_(seconds) {}
+  VideoScreen(rt::World& world, platform::StartRewardedView startView)
+      : world_(world), seconds_(kDefaultSeconds), startView_(std::move(startView)) {}
+
+  // The start-view call of the app: "ads/startview" through Api (for any offer), the view id and
+  // length of a "200" answer; a failed or refused start gives no view.
+  static platform::StartRewardedView startViewOnServer();
 
   bool isReady() const override;
   void play(WatchedCallback done) override;
@@ -28,5 +39,6 @@ class VideoScreen final : public platform::RewardedVideo {
  private:
   rt::World& world_;
   float seconds_;
+  platform::StartRewardedView startView_;
   rt::ObjectId screen_;
 };

@@ -100,6 +100,12 @@ struct ShopInsertRewardRequest {
   std::int32_t shop_id = 0;
 };
 
+// "ads/startview": the rewarded video of an offer (shop_id, 0 when not known) starts playing.
+struct AdViewStartRequest {
+  std::int32_t user_id = 0;
+  std::int32_t shop_id = 0;
+};
+
 // Declared for the slot list, which posts no body; it has no fields.
 struct SlotsListRequest {};
 
@@ -117,6 +123,7 @@ struct SlotsListRequest {};
   X(TicketsUseRequest)                                                                           \
   X(ShopAvailableRequest)                                                                        \
   X(ShopInsertRewardRequest)                                                                     \
+  X(AdViewStartRequest)                                                                          \
   X(SlotsListRequest)
 
 ORV_REQUEST_RECORDS(ORV_DECLARE_RECORD_IO)

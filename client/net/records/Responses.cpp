@@ -79,6 +79,8 @@ ORV_RECORD_JSON(ShopAvailableResponseData, items)
 ORV_RECORD_JSON(ShopAvailableResponse, status, data)
 ORV_RECORD_JSON(ShopInsertRewardResponseData, status_type, allShopItems)
 ORV_RECORD_JSON(ShopInsertRewardResponse, status, data)
+ORV_RECORD_JSON(AdViewStartResponseData, view_id, seconds)
+ORV_RECORD_JSON(AdViewStartResponse, status, data)
 
 std::int32_t SlotResponse::getId() const { return textnum::toInt32(id); }
 std::int32_t SlotResponse::getLevel() const { return textnum::toInt32(level); }

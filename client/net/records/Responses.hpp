@@ -376,6 +376,18 @@ struct ShopInsertRewardResponse {
   ShopInsertRewardResponseData data;
 };
 
+// "ads/startview": the view the server recorded and the whole seconds the video must play
+// before its reward is granted.
+struct AdViewStartResponseData {
+  std::string view_id;
+  std::int32_t seconds = 0;
+};
+
+struct AdViewStartResponse {
+  std::int32_t status = 0;
+  AdViewStartResponseData data;
+};
+
 #define ORV_RESPONSE_RECORDS(X)          \
   X(BaseResponse)                        \
   X(SettingsResponse)                    \
@@ -423,6 +435,8 @@ struct ShopInsertRewardResponse {
   X(ShopAvailableResponseData)           \
   X(ShopAvailableResponse)               \
   X(ShopInsertRewardResponseData)        \
-  X(ShopInsertRewardResponse)
+  X(ShopInsertRewardResponse)           \
+  X(AdViewStartResponseData)            \
+  X(AdViewStartResponse)
 
 ORV_RESPONSE_RECORDS(ORV_DECLARE_RECORD_IO)

@@ -46,6 +46,7 @@ const std::vector<KeysCase>& keyCases() {
       {"TicketsUseRequest", dumpOf<TicketsUseRequest>(), {"user_id", "ticket_id"}},
       {"ShopAvailableRequest", dumpOf<ShopAvailableRequest>(), {"user_id"}},
       {"ShopInsertRewardRequest", dumpOf<ShopInsertRewardRequest>(), {"user_id", "shop_id"}},
+      {"AdViewStartRequest", dumpOf<AdViewStartRequest>(), {"user_id", "shop_id"}},
       {"SlotsListRequest", dumpOf<SlotsListRequest>(), {}},
       {"BaseResponse", dumpOf<BaseResponse>(), {"status"}},
       {"SettingsResponse", dumpOf<SettingsResponse>(), {"status", "latestVersion", "updateDescription"}},
@@ -130,6 +131,8 @@ const std::vector<KeysCase>& keyCases() {
       {"ShopInsertRewardResponse", dumpOf<ShopInsertRewardResponse>(), {"status", "data"}},
       {"ShopInsertRewardResponseData", dumpOf<ShopInsertRewardResponseData>(),
        {"status_type", "allShopItems"}},
+      {"AdViewStartResponse", dumpOf<AdViewStartResponse>(), {"status", "data"}},
+      {"AdViewStartResponseData", dumpOf<AdViewStartResponseData>(), {"view_id", "seconds"}},
   };
   return cases;
 }

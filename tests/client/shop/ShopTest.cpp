@@ -169,6 +169,39 @@ TEST_F(ShopTest, OnlyAVideoWatchedToTheEndIsRewarded) {
   EXPECT_EQ(text(offerRow(shop, 0).TimesWatchedForTodayValue), "1/5");
 }
 
+// The app's provider: the watch button starts a view on the server, the video plays the length
+// the server answered, and a skipped video never asks for the reward.
+TEST_F(ShopTest, TheOnScreenVideoStartsItsViewAndASkippedOneIsNotRewarded) {
+  VideoScreen screen(client.world(), VideoScreen::startViewOnServer());
+  PlayServices::rewardedVideo = &screen;
+  adShown = GlobalCallbacks::UI_OnShowLoadedAd.set(
+      [&screen](const GlobalCallbacks::CompletionAction& done) { screen.play(done); });
+  ShopDialogComponent& shop = openShop({offer(9, -1, 0)});
+  const std::string view = json{{"status", 200}, {"data", {{"view_id", "v1"}, {"seconds", 2}}}}.dump();
+
+  offerRow(shop, 0).ShowRewardAd();
+  ASSERT_EQ(client.http.sentTo("ads/startview").size(), 1u);
+  EXPECT_EQ(json::parse(client.http.sentTo("ads/startview")[0].body), (json{{"user_id", 77}, {"shop_id", 0}}));
+  client.http.reply("ads/startview", 200, view);
+  client.frames(30);
+  ASSERT_TRUE(client.click("RewardedVideoSkip"));
+  client.frames(3 * 60);
+  EXPECT_FALSE(client.isActive("RewardedVideoScreen"));
+  EXPECT_TRUE(client.http.sentTo("slots/insertshopitems").empty());
+
+  offerRow(shop, 0).ShowRewardAd();
+  ASSERT_EQ(client.http.sentTo("ads/startview").size(), 2u);
+  client.frames(3 * 60);  // the countdown waits for the server's answer
+  EXPECT_TRUE(client.isActive("RewardedVideoScreen"));
+  client.http.reply("ads/startview", 200, view);
+  client.frames(60);
+  EXPECT_TRUE(client.http.sentTo("slots/insertshopitems").empty());  // a second of two
+  client.frames(70);
+  EXPECT_FALSE(client.isActive("RewardedVideoScreen"));
+  ASSERT_EQ(client.http.sentTo("slots/insertshopitems").size(), 1u);
+  EXPECT_EQ(json::parse(client.http.sentTo("slots/insertshopitems")[0].body)["shop_id"], 9);
+}
+
 TEST_F(ShopTest, AnEmptyTicketListOpensTheShopInstead) {
   rt::GameObject* holder = client.world().findIncludingInactive("TicketsDialogHolder");
   PlayServices::showTicketsDialog(holder);
@@ -235,6 +268,29 @@ TEST(VideoScreenTest, WatchedOnlyWhenTheCountdownRanOut) {
   ASSERT_TRUE(client.click("RewardedVideoSkip"));
   client.frames(70);
   EXPECT_EQ(reports, (std::vector<bool>{false, true, false}));
+}
+
+TEST(VideoScreenTest, AVideoTheServerRecordedNoViewForDoesNotPlay) {
+  ClientHarness client;
+  int alerts = 0;
+  rt::Connection alert = Api::AlertDialogHook.set([&] { ++alerts; });
+  VideoScreen screen(client.world(), VideoScreen::startViewOnServer());
+  std::vector<bool> reports;
+  screen.play([&](bool watched) { reports.push_back(watched); });
+  client.frames(2);
+  client.http.reply("ads/startview", 403, R"({"status":"403"})");
+  client.frames(2);
+  EXPECT_EQ(reports, std::vector<bool>{false});
+  EXPECT_FALSE(client.isActive("RewardedVideoScreen"));
+  EXPECT_EQ(alerts, 1);
+
+  // Skipped while the server answers: the late answer finds no video.
+  screen.play([&](bool watched) { reports.push_back(watched); });
+  client.frames(2);
+  ASSERT_TRUE(client.click("RewardedVideoSkip"));
+  client.http.reply("ads/startview", 200, R"({"status":200,"data":{"view_id":"v2","seconds":1}})");
+  client.frames(2 * 60);
+  EXPECT_EQ(reports, (std::vector<bool>{false, false}));
 }
 
 }  // namespace
