@@ -36,7 +36,7 @@ TEST(Endpoints, EveryRequestNeedsTheDeviceKey) {
     };
     for (const char* path : {"auth/settings", "auth/usersignin", "slots/available", "slots/spin",
                              "slots/loadslotdata", "slots/loadleveldata",
-                             "slots/getavailabletickets"}) {
+                             "slots/getavailabletickets", "ads/startview"}) {
         for (const auto& c : cases) {
             auto r = raw.post(std::string("/api/") + path, "{}", c.headers);
             EXPECT_EQ(r.status, 401) << path << ": " << c.what;
