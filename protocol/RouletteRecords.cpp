@@ -276,7 +276,49 @@ const RouletteSendSocketDataUsers* findRouletteUser(const RouletteUsersMap& user
   return nullptr;
 }
 
-std::string toJson(const RouletteSendSocketDataUsers& record) { return dump(usersJson(record)); }
+namespace {
+// Text as dump() writes it: printable ASCII other than `"` and `\\` as it stands, anything else
+// through the JSON library (escapes, invalid UTF-8 replaced).
+void appendText(std::string& out, const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      out += dump(Json(text));
+      return;
+    }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void appendInt(std::string& out, std::int64_t v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, end);
+}
+}  // namespace
+
+// Written by hand: a table writes one per bettor and phase change, the JSON library's object
+// costs several times more. The same text as usersJson() dumped (RouletteRecordsTest checks).
+std::string toJson(const RouletteSendSocketDataUsers& record) {
+  std::string out;
+  out.reserve(128 + record.UserName.size() + record.Rank.size() + record.RankGlobal.size());
+  out += "{\"UserId\":";
+  appendInt(out, record.UserId);
+  out += ",\"UserName\":";
+  appendText(out, record.UserName);
+  out += ",\"Level\":";
+  appendInt(out, record.Level);
+  out += ",\"Rank\":";
+  appendText(out, record.Rank);
+  out += ",\"RankGlobal\":";
+  appendText(out, record.RankGlobal);
+  out += ",\"BetAmount\":";
+  appendInt(out, record.BetAmount);
+  out += ",\"BetWin\":";
+  appendInt(out, record.BetWin);
+  out += '}';
+  return out;
+}
 std::string toJson(const RouletteSendSocketData& record) { return dump(sendJson(record)); }
 std::string toJson(const RouletteBetsData& record) { return dump(betsJson(record)); }
 

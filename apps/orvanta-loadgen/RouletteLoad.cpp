@@ -13,13 +13,13 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -34,13 +34,21 @@ using namespace orvanta::server;
 
 namespace {
 
-// A number after `"key":` in a message, without parsing the whole text (a phase message carries
-// every bettor of the round; the measurement must not wait for a full parse).
+// A number after `"key":` in a message, without parsing the whole text or allocating (the
+// measurement must not wait for the client's own work).
 double numberAfter(std::string_view text, std::string_view key, double fallback) {
-  const std::string needle = "\"" + std::string(key) + "\":";
-  const auto at = text.find(needle);
+  char needle[48];
+  if (key.size() + 3 > sizeof needle) return fallback;
+  needle[0] = '"';
+  key.copy(needle + 1, key.size());
+  needle[key.size() + 1] = '"';
+  needle[key.size() + 2] = ':';
+  const auto at = text.find(std::string_view(needle, key.size() + 3));
   if (at == std::string_view::npos) return fallback;
-  return std::strtod(std::string(text.substr(at + needle.size(), 32)).c_str(), nullptr);
+  const char* from = text.data() + at + key.size() + 3;
+  double value = fallback;
+  std::from_chars(from, text.data() + text.size(), value);
+  return value;
 }
 
 struct Event {  // one phase change as the sockets saw it
@@ -50,21 +58,18 @@ struct Event {  // one phase change as the sockets saw it
   Clock::time_point first, last;
   int sockets = 0;
 };
+using Events = std::map<std::pair<std::int64_t, int>, Event>;
 
 struct Load {
   const RouletteLoadOptions& options;
-  std::mutex mutex;
-  std::map<std::pair<std::int64_t, int>, Event> events;
-  int roundsOpened = 0;
-  std::int64_t firstRound = -1;
+  std::atomic<std::int64_t> firstRound{-1};
   std::atomic<int> placed{0}, refused{0}, failed{0}, open{0};
   std::atomic<bool> done{false};
 
   explicit Load(const RouletteLoadOptions& o) : options(o) {}
 
-  // Returns true when the sockets should bet (a new round opened).
-  void record(std::int64_t round, int phase, double length, Clock::time_point at) {
-    std::lock_guard lock(mutex);
+  // A phase change as one socket saw it, into its thread's events (no lock between threads).
+  void record(Events& events, std::int64_t round, int phase, double length, Clock::time_point at) {
     auto [it, fresh] = events.try_emplace({round, phase});
     Event& e = it->second;
     if (fresh) {
@@ -72,18 +77,29 @@ struct Load {
       e.phase = phase;
       e.length = length;
       e.first = at;
-      if (phase == 1 && firstRound < 0) firstRound = round;
-      if (phase == 1 && round >= firstRound && round - firstRound >= options.rounds) done = true;
+      if (phase == 1) {
+        std::int64_t none = -1;
+        firstRound.compare_exchange_strong(none, round);
+        const std::int64_t first = firstRound;
+        if (round >= first && round - first >= options.rounds) done = true;
+      }
     }
+    e.first = std::min(e.first, at);
     e.last = std::max(e.last, at);
     ++e.sockets;
   }
 };
 
+// One I/O thread of the load generator and the events its sockets saw.
+struct ClientShard {
+  asio::io_context io{1};
+  Events events;
+};
+
 class Player : public std::enable_shared_from_this<Player> {
  public:
-  Player(asio::io_context& io, Load& load, std::string device, std::int32_t userId)
-      : ws_(asio::make_strand(io)), load_(load), device_(std::move(device)) {
+  Player(ClientShard& shard, Load& load, std::string device, std::int32_t userId)
+      : ws_(shard.io), shard_(shard), load_(load), device_(std::move(device)) {
     RouletteBetsData bets;
     bets.UserId = userId;
     bets.bets = {{"Red_-1", load.options.bet}};
@@ -122,9 +138,9 @@ class Player : public std::enable_shared_from_this<Player> {
         if (!self->load_.done) self->fail();
         return;
       }
-      const std::string text = beast::buffers_to_string(self->buffer_.data());
+      const auto data = self->buffer_.cdata();
+      self->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()), at);
       self->buffer_.consume(self->buffer_.size());
-      self->onMessage(text, at);
       if (!self->load_.done) self->read();
     });
   }
@@ -141,7 +157,7 @@ class Player : public std::enable_shared_from_this<Player> {
     }
     const auto round = static_cast<std::int64_t>(numberAfter(text, "RouletteId", -1));
     const int phase = static_cast<int>(numberAfter(text, "RoundType", 0));
-    load_.record(round, phase, numberAfter(text, "TimeInterval", 0), at);
+    load_.record(shard_.events, round, phase, numberAfter(text, "TimeInterval", 0), at);
     if (phase == 1 && !load_.done) {
       ws_.binary(true);
       ws_.async_write(asio::buffer(betFrame_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -154,6 +170,7 @@ class Player : public std::enable_shared_from_this<Player> {
 
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
+  ClientShard& shard_;
   Load& load_;
   std::string device_;
   std::string betFrame_;
@@ -221,16 +238,23 @@ int runRouletteLoad(const RouletteLoadOptions& o) {
 
   const ProcessUse idle = processUse(o.serverPid);
   Load load(o);
-  asio::io_context io;
-  auto work = asio::make_work_guard(io);
-  tcp::endpoint to(asio::ip::make_address(o.host), static_cast<std::uint16_t>(o.port));
+  std::vector<std::unique_ptr<ClientShard>> shards;
+  for (int i = 0; i < std::max(1, o.threads); ++i) shards.push_back(std::make_unique<ClientShard>());
+  std::vector<int> ports = o.ports;
+  if (ports.empty()) ports.push_back(o.port);
   std::vector<std::shared_ptr<Player>> sockets;
-  for (const auto& [device, userId] : players) {
-    sockets.push_back(std::make_shared<Player>(io, load, device, userId));
-    sockets.back()->start(to);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const auto& [device, userId] = players[i];
+    sockets.push_back(std::make_shared<Player>(*shards[i % shards.size()], load, device, userId));
+    sockets.back()->start(tcp::endpoint(asio::ip::make_address(o.host),
+                                        static_cast<std::uint16_t>(ports[i % ports.size()])));
   }
   std::vector<std::thread> threads;
-  for (int i = 0; i < std::max(1, o.threads); ++i) threads.emplace_back([&io] { io.run(); });
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (auto& shard : shards) {
+    work.push_back(asio::make_work_guard(shard->io));
+    threads.emplace_back([&io = shard->io] { io.run(); });
+  }
 
   const auto started = Clock::now();
   ProcessUse atStart;
@@ -246,15 +270,28 @@ int runRouletteLoad(const RouletteLoadOptions& o) {
   const ProcessUse atEnd = processUse(o.serverPid);
   const double measuredSeconds = std::chrono::duration<double>(Clock::now() - started).count();
   for (auto& s : sockets) s->close();
-  work.reset();
-  io.stop();
+  work.clear();
+  for (auto& shard : shards) shard->io.stop();
   for (auto& t : threads) t.join();
+  // Every thread's view of each phase change, together.
+  struct {
+    Events events;
+    std::int64_t firstRound;
+  } merged{{}, load.firstRound};
+  for (auto& shard : shards)
+    for (auto& [key, e] : shard->events) {
+      auto [it, fresh] = merged.events.try_emplace(key, e);
+      if (fresh) continue;
+      it->second.first = std::min(it->second.first, e.first);
+      it->second.last = std::max(it->second.last, e.last);
+      it->second.sockets += e.sockets;
+    }
 
   // The schedule: each phase starts where the previous one ended (its TimeInterval). Offsets of
   // first arrivals from it give the best reference; the last arrival's offset is the latency.
   std::vector<Event> ordered;
-  for (auto& [key, e] : load.events)
-    if (e.round >= load.firstRound && (e.round - load.firstRound < o.rounds || e.phase == 1)) ordered.push_back(e);
+  for (auto& [key, e] : merged.events)
+    if (e.round >= merged.firstRound && (e.round - merged.firstRound < o.rounds || e.phase == 1)) ordered.push_back(e);
   std::sort(ordered.begin(), ordered.end(), [](const Event& a, const Event& b) {
     return std::tie(a.round, a.phase) < std::tie(b.round, b.phase);
   });
@@ -290,6 +327,9 @@ int runRouletteLoad(const RouletteLoadOptions& o) {
     std::printf("  to phase %d: p50 %.2f  p99 %.2f\n", phase, percentile(of, 0.5), percentile(of, 0.99));
   }
   std::printf("round clock drift over %d rounds: %.2f ms\n", o.rounds, driftMs);
+  const ProcessUse self = processUse(static_cast<int>(getpid()));
+  std::printf("load generator: CPU %.1f%% of one core over %.1f s (%d I/O threads), resident %.1f MiB\n",
+              100.0 * self.cpuSeconds / measuredSeconds, measuredSeconds, static_cast<int>(shards.size()), self.rssMiB);
   if (o.serverPid > 0) {
     const double cpu = atEnd.cpuSeconds - atStart.cpuSeconds;
     std::printf("server: CPU %.1f%% of one core over %.1f s, resident %.1f MiB (%.1f MiB before the sockets, peak %.1f MiB)\n",

@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
         "roulette", "Players at the roulette table, each betting every round: broadcast latency and clock drift");
     roulette->add_option("--host", table.host, "Server address")->capture_default_str();
     roulette->add_option("--port", table.port, "Server port")->capture_default_str();
+    roulette->add_option("--ports", table.ports, "Ports of several servers sharing the table (comma-separated); "
+                                                 "the sockets are spread over them")
+        ->delimiter(',');
     roulette->add_option("--clients", table.clients, "Sockets (one signed-in player each)")
         ->check(CLI::Range(1, 20000))
         ->capture_default_str();

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     app.add_option("--roulette-winners-ms", winnersMs, "Roulette phase 3 (winners shown), milliseconds")
         ->check(CLI::Range(100, 3600000))
         ->capture_default_str();
+    app.add_option("--roulette-threads", table.ioThreads, "Threads writing to and reading from the roulette sockets")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
     app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
                    "Connections one client address may hold open at once")
         ->check(CLI::Range(1, 100000))

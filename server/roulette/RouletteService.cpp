@@ -19,6 +19,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace orvanta::server::roulette {
 
@@ -26,6 +27,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 using Clock = RouletteTable::Clock;
 
 namespace {
@@ -35,9 +37,22 @@ constexpr std::size_t kMaxQueued = 256;
 
 class RouletteSession;
 
+// One I/O thread of the table's sockets with the sessions it serves. Everything a session does
+// runs on its shard's thread (the io_context has that one thread), so a broadcast is one job per
+// shard that writes to its sessions directly: no strand, lock or allocation per socket.
+struct Shard {
+  asio::io_context io{1};
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{asio::make_work_guard(io)};
+  std::thread thread;
+  std::unordered_map<ConnectionId, std::shared_ptr<RouletteSession>> sessions;  // the shard's thread only
+};
+
 struct RouletteService::Impl final : RouletteSink {
   Impl(GameServer& g, RouletteSettings s, std::unique_ptr<NumberSource> n)
-      : game(g), settings(s), numbers(std::move(n)), store(g.database(), g.store()) {}
+      : game(g), settings(s), numbers(std::move(n)), store(g.database(), g.store()) {
+    const int count = std::max(1, settings.ioThreads);
+    for (int i = 0; i < count; ++i) shards.push_back(std::make_unique<Shard>());
+  }
 
   GameServer& game;
   RouletteSettings settings;
@@ -51,10 +66,12 @@ struct RouletteService::Impl final : RouletteSink {
   std::atomic<bool> leading{false};
   bool lead();
 
-  std::mutex sessionsMutex;
-  std::unordered_map<ConnectionId, std::weak_ptr<RouletteSession>> sessions;
+  std::vector<std::unique_ptr<Shard>> shards;
+  std::mutex shardsMutex;  // new sessions against stop()
+  std::atomic<int> live{0};
   std::atomic<ConnectionId> nextId{1};
   std::atomic<bool> stopping{false};
+  Shard& shardOf(ConnectionId id) { return *shards[id % shards.size()]; }
 
   // The table's own thread: phase changes, and every join, leave and bet in arrival order, so
   // the I/O threads never wait for a booking (bets are booked one after another anyway).
@@ -75,23 +92,37 @@ struct RouletteService::Impl final : RouletteSink {
 
   void toAll(const SharedText& text) override;
   void toOne(ConnectionId connection, const SharedText& text) override;
-  bool take(WebSocketHandoff& handoff, const std::shared_ptr<Impl>& self);
-  void forget(ConnectionId id) {
-    std::lock_guard lock(sessionsMutex);
-    sessions.erase(id);
-  }
+  void broadcast(const RoundBroadcast& round) override;
+  bool take(WebSocketHandoff& handoff);
   void closeAll();
+  void stopShards();
+};
+
+// One message on a socket's queue: a text, or a round text with the player's entry spliced in,
+// written as three pieces of shared buffers (the text up to its closing `}}`, the entry, `}}`).
+struct OutFrame {
+  SharedText common;
+  SharedText own;  // may be null
+  std::array<asio::const_buffer, 3> buffers() const {
+    const std::string& c = *common;
+    if (!own || c.size() < 2) return {asio::buffer(c), asio::const_buffer(), asio::const_buffer()};
+    return {asio::buffer(c.data(), c.size() - 2), asio::buffer(*own), asio::buffer(c.data() + c.size() - 2, 2)};
+  }
 };
 
 class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
  public:
-  RouletteSession(beast::tcp_stream&& stream, std::shared_ptr<RouletteService::Impl> owner, ConnectionId id,
-                  std::int64_t userId)
-      : ws_(std::move(stream)), owner_(std::move(owner)), id_(id), userId_(userId) {}
+  // `owner` outlives its shards' threads and the sessions they hold.
+  RouletteSession(tcp::socket&& socket, RouletteService::Impl& owner, Shard& shard, ConnectionId id,
+                  std::int64_t userId, http::request<http::string_body>&& request)
+      : ws_(std::move(socket)), owner_(&owner), shard_(shard), id_(id), userId_(userId),
+        request_(std::move(request)) {}
 
-  void run(http::request<http::string_body> request) {
-    request_ = std::move(request);
-    beast::get_lowest_layer(ws_).expires_never();
+  std::int64_t userId() const { return userId_; }
+
+  // On the shard's thread.
+  void run() {
+    shard_.sessions.emplace(id_, shared_from_this());
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "orvanta-server"); }));
@@ -99,34 +130,32 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
     ws_.async_accept(request_, beast::bind_front_handler(&RouletteSession::onAccept, shared_from_this()));
   }
 
-  // Queues one message; safe from any thread.
-  void send(const SharedText& text) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), text] {
-      if (!self->open_ || self->closing_) return;
-      if (self->queue_.size() >= kMaxQueued) {
-        spdlog::warn("roulette connection {} (player {}) is too far behind, closing it", self->id_, self->userId_);
-        self->abort();
-        return;
-      }
-      self->queue_.push_back(text);
-      if (self->queue_.size() == 1) self->writeNext();
-    });
+  // Queues one message; on the shard's thread.
+  void push(OutFrame frame) {
+    if (!open_ || closing_) return;
+    if (queue_.size() >= kMaxQueued) {
+      spdlog::warn("roulette connection {} (player {}) is too far behind, closing it", id_, userId_);
+      abort();
+      return;
+    }
+    queue_.push_back(std::move(frame));
+    if (queue_.size() == 1) writeNext();
   }
 
-  // Closes the connection with a close frame once the queue is written (at server stop).
+  // Closes the connection with a close frame once the queue is written (at server stop); on the
+  // shard's thread.
   void stop() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] {
-      self->closing_ = true;
-      if (!self->open_) {
-        self->abort();
-      } else if (self->queue_.empty()) {
-        self->closeNow();
-      }
-    });
+    closing_ = true;
+    if (!open_) {
+      abort();
+    } else if (queue_.empty()) {
+      closeNow();
+    }
   }
 
  private:
   void onAccept(beast::error_code ec) {
+    request_ = {};
     if (ec) {
       finish();
       return;
@@ -153,8 +182,7 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
 
   void writeNext() {
     ws_.text(true);
-    ws_.async_write(asio::buffer(*queue_.front()),
-                    beast::bind_front_handler(&RouletteSession::onWrite, shared_from_this()));
+    ws_.async_write(queue_.front().buffers(), beast::bind_front_handler(&RouletteSession::onWrite, shared_from_this()));
   }
 
   void onWrite(beast::error_code ec, std::size_t) {
@@ -182,7 +210,7 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
 
   void abort() {
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
@@ -192,16 +220,18 @@ class RouletteSession : public std::enable_shared_from_this<RouletteSession> {
     finished_ = true;
     open_ = false;
     owner_->post([owner = owner_, id = id_] { owner->table->leave(id, Clock::now()); });
-    owner_->forget(id_);
+    --owner_->live;
+    shard_.sessions.erase(id_);  // last: may release this session once its handlers are done
   }
 
   websocket::stream<beast::tcp_stream> ws_;
-  std::shared_ptr<RouletteService::Impl> owner_;
+  RouletteService::Impl* owner_;
+  Shard& shard_;
   ConnectionId id_;
   std::int64_t userId_;
   http::request<http::string_body> request_;
   beast::flat_buffer buffer_;
-  std::deque<SharedText> queue_;
+  std::deque<OutFrame> queue_;
   bool open_ = false;
   bool closing_ = false;
   bool closeSent_ = false;
@@ -234,18 +264,30 @@ class Refusal : public std::enable_shared_from_this<Refusal> {
 };
 
 void RouletteService::Impl::toAll(const SharedText& text) {
-  std::lock_guard lock(sessionsMutex);
-  for (auto& [id, weak] : sessions)
-    if (auto s = weak.lock()) s->send(text);
+  for (auto& shard : shards)
+    asio::post(shard->io, [&s = *shard, text] {
+      for (auto& [id, session] : s.sessions) session->push({text, nullptr});
+    });
 }
 
 void RouletteService::Impl::toOne(ConnectionId connection, const SharedText& text) {
-  std::lock_guard lock(sessionsMutex);
-  if (auto it = sessions.find(connection); it != sessions.end())
-    if (auto s = it->second.lock()) s->send(text);
+  Shard& shard = shardOf(connection);
+  asio::post(shard.io, [&shard, connection, text] {
+    if (auto it = shard.sessions.find(connection); it != shard.sessions.end()) it->second->push({text, nullptr});
+  });
 }
 
-bool RouletteService::Impl::take(WebSocketHandoff& handoff, const std::shared_ptr<Impl>& self) {
+void RouletteService::Impl::broadcast(const RoundBroadcast& round) {
+  for (auto& shard : shards)
+    asio::post(shard->io, [&s = *shard, round] {
+      for (auto& [id, session] : s.sessions) {
+        const SharedText* own = round.ownEntry(session->userId());
+        session->push({round.common, own ? *own : nullptr});
+      }
+    });
+}
+
+bool RouletteService::Impl::take(WebSocketHandoff& handoff) {
   auto& req = handoff.request;
   std::string_view target(req.target().data(), req.target().size());
   if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
@@ -276,26 +318,52 @@ bool RouletteService::Impl::take(WebSocketHandoff& handoff, const std::shared_pt
     return true;
   }
   // Round messages are small and come in bursts: no Nagle delay waiting for the peer's ACK.
-  beast::error_code ignored;
-  handoff.stream.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+  beast::error_code ec;
+  handoff.stream.socket().set_option(asio::ip::tcp::no_delay(true), ec);
   const ConnectionId id = nextId++;
-  auto session = std::make_shared<RouletteSession>(std::move(handoff.stream), self, id, *userId);
-  {
-    std::lock_guard lock(sessionsMutex);
-    sessions.emplace(id, session);
+  std::lock_guard lock(shardsMutex);
+  if (stopping) return false;
+  // The socket moves from the HTTP listener's threads to a shard of its own.
+  Shard& shard = shardOf(id);
+  const auto protocol = handoff.stream.socket().local_endpoint(ec).protocol();
+  const auto native = ec ? tcp::socket::native_handle_type(-1) : handoff.stream.release_socket().release(ec);
+  tcp::socket socket(shard.io);
+  if (!ec) socket.assign(protocol, native, ec);
+  if (ec) {
+    spdlog::warn("roulette upgrade: the socket could not be taken over: {}", ec.message());
+    return true;  // the connection closes
   }
-  session->run(std::move(req));
+  auto session = std::make_shared<RouletteSession>(std::move(socket), *this, shard, id, *userId, std::move(req));
+  ++live;
+  asio::post(shard.io, [session] { session->run(); });
   return true;
 }
 
 void RouletteService::Impl::closeAll() {
-  std::vector<std::shared_ptr<RouletteSession>> live;
+  std::lock_guard lock(shardsMutex);
+  for (auto& shard : shards)
+    if (shard->thread.joinable())
+      asio::post(shard->io, [&s = *shard] {
+        for (auto& [id, session] : s.sessions) session->stop();
+      });
+}
+
+void RouletteService::Impl::stopShards() {
   {
-    std::lock_guard lock(sessionsMutex);
-    for (auto& [id, weak] : sessions)
-      if (auto s = weak.lock()) live.push_back(std::move(s));
+    std::lock_guard lock(shardsMutex);
+    stopping = true;
   }
-  for (auto& s : live) s->stop();
+  closeAll();
+  // The close frames go out (a peer that does not answer is cut off after a second).
+  const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+  while (live > 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::lock_guard lock(shardsMutex);
+  for (auto& shard : shards) {
+    shard->work.reset();
+    shard->io.stop();
+    if (shard->thread.joinable()) shard->thread.join();
+  }
+  // What is left (sessions, handlers holding them) goes with the shards, in ~Impl.
 }
 
 // The lease of the round clock (any fixed number shared by the server processes).
@@ -329,7 +397,7 @@ UpgradeHandler RouletteService::upgradeHandler() {
   UpgradeHandler h;
   h.take = [weak](WebSocketHandoff& handoff) {
     auto self = weak.lock();
-    return self && self->take(handoff, self);
+    return self && self->take(handoff);
   };
   h.stop = [weak] {
     if (auto self = weak.lock()) {
@@ -343,6 +411,7 @@ UpgradeHandler RouletteService::upgradeHandler() {
 void RouletteService::start() {
   auto& d = *impl_;
   if (d.clock.joinable()) return;
+  for (auto& shard : d.shards) shard->thread = std::thread([&io = shard->io] { io.run(); });
   d.clock = std::thread([&d] {
     std::unique_lock lock(d.clockMutex);
     while (!d.leading && !d.clockStop) {
@@ -355,8 +424,11 @@ void RouletteService::start() {
         spdlog::error("roulette: {}", e.what());
       }
     }
+    auto due = Clock::time_point::min();
     while (!d.clockStop) {
-      while (!d.jobs.empty() && !d.clockStop) {
+      // Joins, leaves and bets in arrival order, but a phase change that falls due goes first
+      // (a crowd of bets booked one by one must not hold the round messages back).
+      while (!d.jobs.empty() && !d.clockStop && Clock::now() < due) {
         auto job = std::move(d.jobs.front());
         d.jobs.pop_front();
         lock.unlock();
@@ -365,9 +437,9 @@ void RouletteService::start() {
       }
       lock.unlock();
       const auto now = Clock::now();
-      const auto next = std::min(d.table->advance(now), now + kPlayersInterval);
+      due = std::min(d.table->advance(now), now + kPlayersInterval);
       lock.lock();
-      d.wake.wait_until(lock, next, [&d] { return d.clockStop || !d.jobs.empty(); });
+      d.wake.wait_until(lock, due, [&d] { return d.clockStop || !d.jobs.empty(); });
     }
     d.jobs.clear();
   });
@@ -382,7 +454,7 @@ void RouletteService::stop() {
   }
   d.wake.notify_all();
   if (d.clock.joinable()) d.clock.join();
-  d.closeAll();
+  d.stopShards();
 }
 
 RouletteStore::Recovery RouletteService::recovery() const { return impl_->recovery; }

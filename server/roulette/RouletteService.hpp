@@ -11,6 +11,13 @@
 // Frames above 64 KiB close the connection; every other frame is answered (RouletteTable). Each
 // socket writes one message at a time from its own queue; a socket that falls 256 messages
 // behind is closed. Boost.Beast lives only in RouletteService.cpp.
+//
+// Sockets: an accepted upgrade leaves the HTTP listener's threads for one of the table's own
+// I/O threads (RouletteSettings::ioThreads, each running an io_context of its own), where
+// everything that socket does runs. A round message is serialised once (RoundBroadcast) and
+// handed to each thread in one job, which queues it on every socket of its own as shared
+// buffers, each player's CurrentBetsUsers entry spliced in at write time: no copy, strand, lock
+// or wake-up per socket.
 #pragma once
 
 #include <chrono>

@@ -50,6 +50,7 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
   phase_ = phase;
   phaseStart_ = at;
   phaseEnd_ = at + lengthOf(phase);
+  if (phase != 3) ownEntries_.reset();  // phase 3 shows the same entries as phase 2
   try {
     if (phase == 1) {
       bets_.clear();
@@ -78,33 +79,53 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
   playersChanged_ = false;  // the broadcast carries the count
 }
 
+const SharedText* RoundBroadcast::ownEntry(std::int64_t userId) const {
+  if (!own) return nullptr;
+  auto it = own->find(userId);
+  return it == own->end() ? nullptr : &it->second;
+}
+
+SharedText RoundBroadcast::textFor(std::int64_t userId) const {
+  const SharedText* entry = ownEntry(userId);
+  if (!entry) return common;
+  std::string text;
+  text.reserve(common->size() + (*entry)->size());
+  text.append(*common, 0, common->size() - 2).append(**entry).append("}}");
+  return std::make_shared<const std::string>(std::move(text));
+}
+
+SharedText RouletteTable::ownEntry(std::int64_t userId, const PlayerBets& bets) const {
+  std::string text = "\"" + std::to_string(userId) + "\":";
+  text += toJson(userEntry(userId, bets));
+  return std::make_shared<const std::string>(std::move(text));
+}
+
 void RouletteTable::sendRound(Clock::time_point at, std::optional<ConnectionId> only) {
   if (connections_.empty()) return;
-  // One text for the whole table, CurrentBetsUsers empty; a player who bet gets it with their
-  // own entry spliced in (the map is the last key, so the text ends in `{}}`).
-  const std::string common = toJson(message(at, kRouletteCallbackBroadcast));
-  const auto shared = std::make_shared<const std::string>(common);
-  std::unordered_map<std::int64_t, SharedText> own;
-  auto textFor = [&](std::int64_t userId) -> SharedText {
-    auto bet = bets_.find(userId);
-    if (bet == bets_.end()) return shared;
-    auto& text = own[userId];
-    if (!text) {
-      RouletteSendSocketDataUsers entry = userEntry(userId, bet->second);
-      text = std::make_shared<const std::string>(common.substr(0, common.size() - 2) + "\"" +
-                                                 std::to_string(userId) + "\":" + toJson(entry) + "}}");
+  RoundBroadcast round;
+  round.common = share(message(at, kRouletteCallbackBroadcast));
+  if (phase_ >= 2 && !bets_.empty()) {
+    if (!ownEntries_) {
+      auto entries = std::make_shared<std::unordered_map<std::int64_t, SharedText>>();
+      entries->reserve(bets_.size());
+      for (const auto& [userId, player] : bets_) entries->emplace(userId, ownEntry(userId, player));
+      ownEntries_ = std::move(entries);
     }
-    return text;
-  };
+    round.own = ownEntries_;
+  }
   if (only) {
-    if (auto it = connections_.find(*only); it != connections_.end()) sink_.toOne(*only, textFor(it->second));
+    auto it = connections_.find(*only);
+    if (it == connections_.end()) return;
+    auto bet = bets_.find(it->second);
+    if (!round.own && bet != bets_.end()) {  // phase 1: the entry as booked so far
+      auto entry = std::make_shared<std::unordered_map<std::int64_t, SharedText>>();
+      entry->emplace(it->second, ownEntry(it->second, bet->second));
+      round.own = std::move(entry);
+    }
+    sink_.toOne(*only, round.textFor(it->second));
     return;
   }
-  if (bets_.empty()) {
-    sink_.toAll(shared);
-    return;
-  }
-  for (const auto& [connection, userId] : connections_) sink_.toOne(connection, textFor(userId));
+  sink_.broadcast(round);
 }
 
 RouletteSendSocketDataUsers RouletteTable::userEntry(std::int64_t userId, const PlayerBets& p) const {

@@ -55,16 +55,31 @@ struct RouletteSettings {
   std::chrono::milliseconds noMoreBets{12000};
   std::chrono::milliseconds winners{6000};
   std::size_t historyLength = 12;  // numbers kept in WinHistory
+  int ioThreads = 4;               // threads serving the table's sockets (RouletteService)
 };
 
 using ConnectionId = std::uint64_t;
 using SharedText = std::shared_ptr<const std::string>;
+
+// A round message for every connection, serialised once: `common` has an empty CurrentBetsUsers
+// (the last key, so the text ends in `{}}`); a player who bet in the round finds their entry,
+// written `"ID":{...}`, in `own`, to be spliced in before that `}}` (textFor() does it, a socket
+// writes the three pieces without joining them).
+struct RoundBroadcast {
+  SharedText common;
+  std::shared_ptr<const std::unordered_map<std::int64_t, SharedText>> own;  // may be null
+
+  const SharedText* ownEntry(std::int64_t userId) const;  // null when the player did not bet
+  SharedText textFor(std::int64_t userId) const;
+};
 
 class RouletteSink {
  public:
   virtual ~RouletteSink() = default;
   virtual void toAll(const SharedText& text) = 0;
   virtual void toOne(ConnectionId connection, const SharedText& text) = 0;
+  // The round message to every connection, each with its player's own entry.
+  virtual void broadcast(const RoundBroadcast& round) = 0;
 };
 
 class RouletteTable {
@@ -106,6 +121,7 @@ class RouletteTable {
   std::chrono::milliseconds lengthOf(std::int32_t phase) const;
   RouletteSendSocketData message(Clock::time_point now, std::int32_t callbackType) const;
   RouletteSendSocketDataUsers userEntry(std::int64_t userId, const PlayerBets& bets) const;
+  SharedText ownEntry(std::int64_t userId, const PlayerBets& bets) const;  // `"ID":{...}`
   // The round message to every connection, or to one.
   void sendRound(Clock::time_point at, std::optional<ConnectionId> only);
   void answer(ConnectionId connection, const std::string& status, Clock::time_point now);
@@ -129,6 +145,9 @@ class RouletteTable {
   std::unordered_map<std::int64_t, int> playersSeated_;        // player -> connections
   std::map<std::int64_t, PlayerBets> bets_;                     // this round's
   std::vector<std::int64_t> betOrder_;
+  // The bettors' CurrentBetsUsers entries of the round from phase 2 on (they do not change
+  // until the next round), built once for the phase 2 and phase 3 messages and newcomers.
+  std::shared_ptr<const std::unordered_map<std::int64_t, SharedText>> ownEntries_;
   bool playersChanged_ = false;
   Clock::time_point playersSent_;
 };

@@ -123,6 +123,26 @@ TEST(RouletteRecords, WriteThenReadKeepsEveryField) {
   EXPECT_EQ(betsBack.bets, bets.bets);
 }
 
+// A player entry is written by hand (once per bettor and phase change): the same text as the
+// entry inside a broadcast's map, which the JSON library writes, also for texts that need escapes.
+TEST(RouletteRecords, APlayerEntryAloneIsTheTextOfTheSameEntryInAMap) {
+  const std::vector<RouletteSendSocketDataUsers> cases = {
+      {},
+      {100, "Player 100", 3, "Rookie", "12", 10, 360},
+      {-2147483647 - 1, "", -1, "", "", -9223372036854775807 - 1, 9223372036854775807},
+      {7, "a \"quote\" \\ back\nline\t\x01", 2, "R\u00e9ka", "\xff\xfe", 1, 0},
+  };
+  for (const auto& user : cases) {
+    RouletteSendSocketData data;
+    data.CurrentBetsUsers = {{user.UserId, user}};
+    const std::string map = toJson(data);
+    const std::string key = "\"CurrentBetsUsers\":{\"" + std::to_string(user.UserId) + "\":";
+    const auto at = map.find(key);
+    ASSERT_NE(at, std::string::npos) << map;
+    EXPECT_EQ(map.substr(at + key.size(), map.size() - 2 - at - key.size()), toJson(user)) << user.UserName;
+  }
+}
+
 TEST(RouletteRecords, MalformedTextFailsNamingTheFieldAndLeavesTheRecord) {
   struct Case {
     const char* text;

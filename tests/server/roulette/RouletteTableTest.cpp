@@ -17,9 +17,9 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
   startTable();
   const auto alice = newPlayer(1000), bob = newPlayer(1000);
   step(4s);
-  table->join(1, alice, now);
-  table->join(2, bob, now);
-  table->join(3, bob, now);  // a second socket of the same player
+  join(1, alice);
+  join(2, bob);
+  join(3, bob);  // a second socket of the same player
   // A newcomer gets the phase under way with the time left on the server's clock.
   const auto first = sink.received(1);
   ASSERT_FALSE(first.empty());
@@ -56,9 +56,9 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
   EXPECT_LE(sink.rounds(1).size(), before + 1);
   EXPECT_EQ(table->snapshot().phaseEnds - now, 5s);
 
-  table->leave(3, now);
+  leave(3);
   EXPECT_EQ(table->snapshot().activeUsers, 2);
-  table->leave(2, now);
+  leave(2);
   EXPECT_EQ(table->snapshot().activeUsers, 1);
   EXPECT_EQ(sink.received(1).back().CallbackType, 1);  // players only
   EXPECT_EQ(sink.received(1).back().ActiveUsers, 1);
@@ -67,8 +67,8 @@ TEST_F(TableFixture, PhasesFollowTheirLengthsOnTheScheduleAndTellEveryConnection
 TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
   startTable();
   const auto alice = newPlayer(1000), bob = newPlayer(1000);
-  table->join(1, alice, now);
-  table->join(2, bob, now);
+  join(1, alice);
+  join(2, bob);
   numbers.next = {17};  // black
   EXPECT_EQ(bet(1, alice, {{"SingleNumber_17", 10}, {"Even_-1", 5}}), "Bets placed: 15 coins");
   EXPECT_EQ(bet(2, bob, {{"Red_-1", 100}}), "Bets placed: 100 coins");
@@ -103,7 +103,7 @@ TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
   EXPECT_EQ(winners.WinHistory, (std::vector<std::int32_t>{17}));
   EXPECT_EQ(findRouletteUser(winners.CurrentBetsUsers, static_cast<std::int32_t>(bob))->BetWin, 0);
   // Someone who did not bet gets no entry, but the same top maps.
-  table->join(3, newPlayer(10), now);
+  join(3, newPlayer(10));
   const auto watcher = sink.rounds(3).back();
   EXPECT_TRUE(watcher.CurrentBetsUsers.empty());
   EXPECT_EQ(watcher.CurrentBetsUsersTop10HighestBet.size(), 2u);
@@ -112,8 +112,8 @@ TEST_F(TableFixture, ARoundPaysAStraightWinAndTakesALosingRed) {
 TEST_F(TableFixture, RefusedBetsNameTheReasonAndBookNothing) {
   startTable();
   const auto alice = newPlayer(1000), bob = newPlayer(50);
-  table->join(1, alice, now);
-  table->join(2, bob, now);
+  join(1, alice);
+  join(2, bob);
   struct Case {
     ConnectionId connection;
     std::string frame;
@@ -166,10 +166,10 @@ TEST_F(TableFixture, RefusedBetsNameTheReasonAndBookNothing) {
 TEST_F(TableFixture, APlayerWhoLeavesMidRoundIsStillPaid) {
   startTable();
   const auto alice = newPlayer(1000);
-  table->join(1, alice, now);
+  join(1, alice);
   numbers.next = {5};
   EXPECT_EQ(bet(1, alice, {{"Red_-1", 100}, {"Dozen1_1to12_-1", 10}}), "Bets placed: 110 coins");
-  table->leave(1, now);
+  leave(1);
   stepTo(t0 + 15s);
   EXPECT_EQ(balance(alice), 1000 - 110 + 200 + 30);
 }
@@ -180,7 +180,7 @@ TEST_F(TableFixture, HistoryAndTopMapsAfterThreeRounds) {
   std::vector<std::int64_t> ids;
   for (int i = 0; i < 12; ++i) {
     ids.push_back(newPlayer(100000));
-    table->join(static_cast<ConnectionId>(i + 1), ids.back(), now);
+    join(static_cast<ConnectionId>(i + 1), ids.back());
   }
   numbers.next = {1, 2, 3};
   for (int round = 0; round < 3; ++round) {

@@ -43,6 +43,10 @@ class RecordingSink final : public RouletteSink {
   std::vector<std::pair<ConnectionId, RouletteSendSocketData>> log;  // in sending order
   void toAll(const SharedText& text) override { log.emplace_back(kEveryone, decode(*text)); }
   void toOne(ConnectionId c, const SharedText& text) override { log.emplace_back(c, decode(*text)); }
+  void broadcast(const RoundBroadcast& round) override {
+    for (const auto& [c, userId] : seated) log.emplace_back(c, decode(*round.textFor(userId)));
+  }
+  std::map<ConnectionId, std::int64_t> seated;  // kept by TableFixture::join / leave
   // Everything connection `c` received (connection ids start at 1).
   std::vector<RouletteSendSocketData> received(ConnectionId c) const {
     std::vector<RouletteSendSocketData> out;
@@ -110,6 +114,14 @@ struct TableFixture : ::testing::Test {
   }
   std::int64_t balance(std::int64_t userId) {
     return db->transaction([&] { return players->account(userId)->balance; });
+  }
+  void join(ConnectionId c, std::int64_t userId) {
+    sink.seated[c] = userId;
+    table->join(c, userId, now);
+  }
+  void leave(ConnectionId c) {
+    sink.seated.erase(c);
+    table->leave(c, now);
   }
   // Moves the clock to `t` and lets the table catch up.
   void stepTo(Clock::time_point t) {
