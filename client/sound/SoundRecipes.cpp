@@ -63,17 +63,17 @@ void fanfare(Synth& s, int level) {
     const double root = 60.0 + 2.0 * level;  // C, D, E major
     double t = 0.0;
     for (int k = 0; k < 3; ++k) {
-        chord(s, t, {root + 7.0, root + 7.0 - 12.0}, 0.10, 0.5, 5.0);
+        chord(s, t, {root + 7.0, root + 7.0 - 12.0}, 0.11, 0.7, 7.0);
         t += 0.12;
     }
     for (int r = 0; r < level; ++r) {
         const double degree = r % 2 == 0 ? 5.0 : 7.0;  // IV, then V
         chord(s, t, {root + degree, root + degree + 4.0, root + degree + 7.0}, 0.30, 0.4);
-        s.thud(t, midiHz(root + degree - 24.0), 0.3, 0.4, 9.0);
+        s.thud(t, midiHz(root + degree - 24.0), 0.3, 0.25, 9.0);
         t += 0.36;
     }
     const double hold = 1.3 + 0.2 * level;
-    chord(s, t, {root, root + 4.0, root + 7.0, root + 12.0}, hold, 0.35);
+    chord(s, t, {root, root + 4.0, root + 7.0, root + 12.0}, hold, 0.42);
     s.brass(t, midiHz(root - 12.0), hold, 0.4, 0.0, 4.0, 4.0);
     s.thud(t, midiHz(root - 24.0), 0.8, 0.9, 5.0);
     s.noise(t, 1.3, 0.16, 8000.0, 6000.0, 0.7, 0.004, 3.5, 40u + unsigned(level));
