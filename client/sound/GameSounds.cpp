@@ -9,10 +9,8 @@ namespace sounds {
 
 GameSounds::GameSounds() {
     using H = SlotUICallbacks;
-    using S = SlotState::State;
-    bag_ += H::Slot_OnSpinClick.connect([](S, S current, const SpinResponse*) {
-        if (current == S::Spinning) play(kSpinStart);
-    });
+    bag_ += H::Slot_OnSpinBeforeApiRequest.connect(
+        [](const H::OnSpinBeforeApiRequestCallback&, bool) { play(kSpinStart); });
     bag_ += H::Slot_OnSpinAnimationEnd.connect([] { play(kSpinEnd, 0.8f); });
     bag_ += H::Slot_OnFreeSpinsTriggered.connect(
         [](const H::OnFreeSpinsTriggeredCallback&, const SymbolImages&) { play(kFreeSpinsTrigger); });

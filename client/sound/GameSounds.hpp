@@ -1,6 +1,7 @@
 // The sounds of the game's events that no scene object plays itself, for as long as it lives
-// (the client keeps one from start to end): the reels starting and all stopped, free spins
-// triggered, coins collected into the balance, a level reached, and a click on any button.
+// (the client keeps one from start to end): the reels set going by any spin (pressed, automatic
+// or free) and all stopped, free spins triggered, coins collected into the balance, a level
+// reached, and a click on any button.
 // Each plays through sounds::play, so only while "audio_settings" is 1.
 #pragma once
 

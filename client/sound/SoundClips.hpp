@@ -16,6 +16,7 @@ inline constexpr std::string_view kFreeSpinsMoveSymbol = "freeSpinsMoveSymbol";
 // Played by GameSounds on the slot screen's signals.
 inline constexpr std::string_view kSpinStart = "slot_spinStart";               // the reels start
 inline constexpr std::string_view kSpinEnd = "slot_spinEnd";                   // the last reel has stopped
+inline constexpr std::string_view kReelsSpin = "slot_reelsSpin";               // loops while the reels turn
 inline constexpr std::string_view kAnticipation = "slot_anticipation";         // a reel waits for a scatter
 inline constexpr std::string_view kFreeSpinsTrigger = "slot_freeSpinsTrigger";
 inline constexpr std::string_view kCountUp = "win_countUp";                    // loops while a win counts up
@@ -32,7 +33,7 @@ inline constexpr std::string_view kBallRoll = "roulette_ballRoll";             /
 inline constexpr std::string_view kBallDrop = "roulette_ballDrop";             // the ball falls into a pocket
 
 inline constexpr std::string_view kAllClips[] = {
-    kReelStop, kLineShow, kFreeSpinsSymbolPop, kFreeSpinsMoveSymbol, kSpinStart, kSpinEnd, kAnticipation,
+    kReelStop, kLineShow, kFreeSpinsSymbolPop, kFreeSpinsMoveSymbol, kSpinStart, kSpinEnd, kReelsSpin, kAnticipation,
     kFreeSpinsTrigger, kCountUp, kWinBig, kWinMega, kWinSuper, kLevelUp, kCoinsCollect, kButtonClick,
     kWheelTick, kWheelWin, kBallRoll, kBallDrop};
 

@@ -63,17 +63,17 @@ void fanfare(Synth& s, int level) {
     const double root = 60.0 + 2.0 * level;  // C, D, E major
     double t = 0.0;
     for (int k = 0; k < 3; ++k) {
-        chord(s, t, {root + 7.0, root + 7.0 - 12.0}, 0.10, 0.5, 5.0);
+        chord(s, t, {root + 7.0, root + 7.0 - 12.0}, 0.11, 0.7, 7.0);
         t += 0.12;
     }
     for (int r = 0; r < level; ++r) {
         const double degree = r % 2 == 0 ? 5.0 : 7.0;  // IV, then V
         chord(s, t, {root + degree, root + degree + 4.0, root + degree + 7.0}, 0.30, 0.4);
-        s.thud(t, midiHz(root + degree - 24.0), 0.3, 0.4, 9.0);
+        s.thud(t, midiHz(root + degree - 24.0), 0.3, 0.25, 9.0);
         t += 0.36;
     }
     const double hold = 1.3 + 0.2 * level;
-    chord(s, t, {root, root + 4.0, root + 7.0, root + 12.0}, hold, 0.35);
+    chord(s, t, {root, root + 4.0, root + 7.0, root + 12.0}, hold, 0.42);
     s.brass(t, midiHz(root - 12.0), hold, 0.4, 0.0, 4.0, 4.0);
     s.thud(t, midiHz(root - 24.0), 0.8, 0.9, 5.0);
     s.noise(t, 1.3, 0.16, 8000.0, 6000.0, 0.7, 0.004, 3.5, 40u + unsigned(level));
@@ -105,11 +105,22 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
         for (unsigned k = 0; t < 0.44; ++k) {
             click(s, t, 950.0 + 40.0 * (k % 3), gain, 20u + k, k % 2 ? 0.2 : -0.2);
             t += gap;
-            gap = std::max(0.018, gap * 0.84);
+            gap = std::max(0.025, gap * 0.86);
             gain = std::min(0.34, gain * 1.08);
         }
         s.noise(0.05, 0.43, 0.3, 300.0, 1100.0, 2.0, 0.0, 0.0, 4u, 0.0, true);
         s.reverb(0.08, 0.4);
+    });
+    add(kReelsSpin, 0.5, true, -14.0, [](Synth& s) {
+        // The reels turning: a soft whirr, the symbols' edges ticking past, a slow flutter.
+        s.noise(0.0, 0.5, 1.0, 350.0, 350.0, 1.5, 0.0, 0.0, 17u);
+        s.noise(0.0, 0.5, 0.3, 2500.0, 2500.0, 1.0, 0.0, 0.0, 18u);
+        std::mt19937 rng(19u);
+        std::uniform_real_distribution<double> gain(0.25, 0.45), jitter(-0.002, 0.002);
+        for (int k = 0; k < 20; ++k)
+            s.struck(0.025 * k + jitter(rng), k % 2 ? 1050.0 : 1180.0, 0.02, gain(rng), Synth::kWood, k % 2 ? 0.3 : -0.3);
+        s.tremolo(0.0, 0.5, 4.0, 4.0, 0.2);
+        s.reverb(0.08, 0.3);
     });
     add(kSpinEnd, 0.35, false, -10.0, [](Synth& s) {
         // A soft settling knock on the tonic and fifth: the result is in.
@@ -118,7 +129,7 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
         s.thud(0.0, 80.0, 0.1, 0.4, 40.0);
         s.reverb(0.12, 0.5);
     });
-    add(kAnticipation, 1.6, false, -7.0, [](Synth& s) {
+    add(kAnticipation, 1.6, false, -8.0, [](Synth& s) {
         // Rising tension: a fifth climbing an octave, trembling faster, over a quickening heartbeat.
         s.glide(0.0, 220.0, 440.0, 1.55, 0.30, 0.15, 0.15, 6, -0.3);
         s.glide(0.0, 330.0, 660.0, 1.55, 0.20, 0.15, 0.15, 6, 0.3);
@@ -132,7 +143,7 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
         }
         s.reverb(0.12, 0.6);
     });
-    add(kLineShow, 0.7, false, -5.0, [](Synth& s) {
+    add(kLineShow, 0.7, false, -6.0, [](Synth& s) {
         s.struck(0.0, midiHz(79), 0.6, 0.8, Synth::kChime, -0.2);
         s.struck(0.07, midiHz(84), 0.6, 0.8, Synth::kChime, 0.2);
         s.struck(0.07, midiHz(96), 0.3, 0.15, Synth::kChime, 0.4);
@@ -149,7 +160,7 @@ std::map<std::string, SoundRecipe, std::less<>> makeRecipes() {
         s.glide(0.0, 350.0, 1400.0, 0.4, 0.12, 0.1, 0.15);
         s.reverb(0.15, 0.5);
     });
-    add(kFreeSpinsTrigger, 2.2, false, -3.0, [](Synth& s) {
+    add(kFreeSpinsTrigger, 2.2, false, -4.0, [](Synth& s) {
         // A rising sweep of chimes up G major, a held brass chord, chimes sparkling over it.
         arpeggio(s, 0.0, {67, 71, 74, 79, 83, 86, 91, 95}, 0.06, 0.35, 0.6);
         chord(s, 0.5, {67, 71, 74, 79}, 1.2, 0.3);

@@ -1,8 +1,8 @@
 // How each clip of sounds::kAllClips is made: its length, whether it loops, its peak level and
-// the voices drawn into a Synth. Levels follow what a player hears first: fanfares and the
-// free-spin trigger loudest (-3 dBFS), chimes and the reel stops a little below, ticks, clicks
-// and the loops under everything (down to -12 dBFS), so several clips mixed together stay clear
-// of the mixer's ceiling.
+// the voices drawn into a Synth. Levels follow what a player hears first: the big-win fanfares
+// and the level-up loudest (-3 dBFS), the free-spin trigger, chimes and the reel stops a little
+// below (-4 to -8), ticks, clicks and the loops under everything (-9 to -14), so the clips that
+// play together (reel stops, anticipation, lines, the trigger) stay clear of the mixer's ceiling.
 #pragma once
 
 #include <functional>

@@ -87,7 +87,8 @@ private:
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
-const Synth::Partials Synth::kChime = {{1.0, 1.0, 5.0}, {2.76, 0.45, 9.0}, {5.40, 0.22, 16.0}, {8.93, 0.10, 26.0}};
+const Synth::Partials Synth::kChime = {{1.0, 1.0, 5.0}, {2.0, 0.3, 7.0}, {2.76, 0.2, 10.0}, {5.40, 0.12, 16.0},
+                                       {8.93, 0.06, 26.0}};
 const Synth::Partials Synth::kBell = {{1.0, 1.0, 3.0}, {2.0, 0.5, 4.5}, {2.98, 0.32, 6.0}, {4.16, 0.18, 8.0},
                                       {5.43, 0.10, 11.0}};
 const Synth::Partials Synth::kCoin = {{1.0, 1.0, 22.0}, {1.58, 0.7, 26.0}, {2.46, 0.5, 32.0}, {3.44, 0.3, 40.0},
@@ -147,7 +148,8 @@ void Synth::brass(double at, double hz, double length, double gain, double pan, 
         const double f = hz * std::pow(2.0, (voice == 0 ? -detune : detune) / 2400.0);
         double pl, pr;
         panGains(pan + (voice == 0 ? -0.3 : 0.3), pl, pr);
-        double phase = voice * 1.3;
+        // Notes of a chord start at different phases, so their waves do not all peak together.
+        double phase = voice * 1.3 + std::fmod(f * 0.618, 2.0 * kPi);
         for (std::size_t i = 0; i < n; ++i) {
             const double t = double(i) / kRate;
             const double vib = 1.0 + 0.004 * std::min(1.0, std::max(0.0, t - 0.15) / 0.2) * std::sin(2.0 * kPi * 5.5 * t);

@@ -30,7 +30,7 @@ public:
         double ratio, amp, decay;
     };
     using Partials = std::vector<Partial>;
-    // A glockenspiel bar (the free bar's modes), a tubular bell, a coin, a wooden block, a soft
+    // A chime (a glockenspiel bar's modes, softened, with an octave for a consonant brightness), a bell, a coin, a wooden block, a soft
     // marimba-like mallet.
     static const Partials kChime, kBell, kCoin, kWood, kMallet;
 

@@ -19,6 +19,7 @@
 #include "slot/SymbolLayout.hpp"
 #include "slot/scenes/SlotScenes.hpp"
 #include "slothub/HandleSlotData.hpp"
+#include "sound/ReelSpinSound.hpp"
 
 namespace {
 
@@ -242,6 +243,7 @@ void buildSlotScene(rt::Scene& scene) {
 
     rt::GameObject& audio = scene.createObject("SlotAudio");
     auto& slotAudio = audio.addComponent<SlotAudio>();
+    audio.addComponent<sounds::ReelSpinSound>();
     const auto sound = [&](const char* name) {
         rt::GameObject& o = w.createObject(name, &audio);
         o.addComponent<rt::AudioSource>(std::string("slot_") + name);

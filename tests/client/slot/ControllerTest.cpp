@@ -117,7 +117,7 @@ TEST(SlotControllers, SceneReportsSetTheGameUpOnlyWithBothScenes) {
     s.engine.runFrames(2);
     EXPECT_EQ(s.engine.world().find("MainCamera")->getComponents<ReelsGenerationHelper>().size(), 1u);
     EXPECT_EQ(s.reel(0)->childCount(), static_cast<std::size_t>(s.builder()->rows + s.builder()->numberOfFakeSymbolsToLoad));
-    EXPECT_EQ(SlotUICallbacks::Slot_OnSpinBeforeApiRequest.listenerCount(), 1u);
+    EXPECT_EQ(SlotUICallbacks::Slot_OnSpinBeforeApiRequest.listenerCount(), 2u);  // the reel builder, the reels' sound
 }
 
 // The free-spin pop-ups follow the slot data model once the last reel has ended.

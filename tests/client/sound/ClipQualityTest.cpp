@@ -31,6 +31,7 @@ constexpr Expected kExpected[] = {
     {sounds::kButtonClick, 0.03, 0.08, Level::Quiet},
     {sounds::kWheelTick, 0.02, 0.06, Level::Quiet},
     {sounds::kCountUp, 0.2, 1.0, Level::Quiet},
+    {sounds::kReelsSpin, 0.2, 2.0, Level::Quiet},
     {sounds::kReelStop, 0.10, 0.20, Level::Normal},
     {sounds::kSpinStart, 0.2, 0.8, Level::Normal},
     {sounds::kSpinEnd, 0.1, 0.6, Level::Normal},

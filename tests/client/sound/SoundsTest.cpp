@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "slot/scenes/SlotScenes.hpp"
 #include "slothub/SlotUICallbacks.hpp"
 #include "sound/GameSounds.hpp"
+#include "sound/ReelSpinSound.hpp"
 #include "sound/Sounds.hpp"
 #include "state/UserPrefs.hpp"
 
@@ -37,6 +39,8 @@ struct LogCapture {
     }
     ~LogCapture() { rt::setLogSink(previous); }
 };
+
+const SlotUICallbacks::OnSpinBeforeApiRequestCallback kNoReply;
 
 class SoundsTest : public ::testing::Test {
 protected:
@@ -117,8 +121,9 @@ TEST_F(SoundsTest, GameEventsAndButtonsPlayTheirClipsOnlyWithSoundOn) {
     rt::Button& button = engine.world().createObject("Button").addComponent<rt::Button>();
     using S = SlotState::State;
     const auto raise = [&] {
-        SlotUICallbacks::Slot_OnSpinClick.emit(S::Idle, S::Spinning, nullptr);
-        SlotUICallbacks::Slot_OnSpinClick.emit(S::Spinning, S::Stop, nullptr);  // a stop press: no start sound
+        SlotUICallbacks::Slot_OnSpinBeforeApiRequest.emit(kNoReply, false);         // the reels set going
+        SlotUICallbacks::Slot_OnSpinClick.emit(S::Idle, S::Spinning, nullptr);   // the reply: no second start
+        SlotUICallbacks::Slot_OnSpinClick.emit(S::Spinning, S::Stop, nullptr);   // a stop press: no start sound
         SlotUICallbacks::Slot_OnSpinAnimationEnd.emit();
         button.click();
         sounds::play(sounds::winClassClip(1));
@@ -133,6 +138,62 @@ TEST_F(SoundsTest, GameEventsAndButtonsPlayTheirClipsOnlyWithSoundOn) {
     raise();
     EXPECT_EQ(sounds::loop(sounds::kCountUp), 0);
     EXPECT_TRUE(silentLog().empty());
+}
+
+// Records what the reels' loop asks of the mixer.
+class RecordingAudio final : public rt::AudioBackend {
+public:
+    int play(const std::string& clip, float volume, bool loop) override {
+        clips.push_back(clip);
+        volumes[next] = volume;
+        if (loop) playing.insert(next);
+        return next++;
+    }
+    void stop(int voice) override { playing.erase(voice); }
+    bool isPlaying(int voice) const override { return playing.count(voice) != 0; }
+    void setVolume(int voice, float volume) override { volumes[voice] = volume; }
+    std::vector<std::string> clips;
+    std::map<int, float> volumes;
+    std::set<int> playing;
+    int next = 1;
+};
+
+TEST_F(SoundsTest, TheReelsLoopFromTheSpinToTheLastStopGettingQuieterAsReelsStop) {
+    RecordingAudio audio;
+    rt::AudioBackend::setCurrent(&audio);
+    rt::Engine engine;
+    rt::GameObject& holder = engine.world().createObject("SlotAudio");
+    holder.addComponent<sounds::ReelSpinSound>();
+    engine.runFrames(1);
+    using H = SlotUICallbacks;
+    H::Slot_OnSpinBeforeApiRequest.emit(kNoReply, false);
+    ASSERT_EQ(audio.clips, std::vector<std::string>{"slot_reelsSpin"});
+    const int voice = 1;
+    EXPECT_TRUE(audio.isPlaying(voice));
+    EXPECT_EQ(audio.volumes[voice], 0.0f) << "swells in under the start sound";
+    engine.runFrames(60);
+    const float full = audio.volumes[voice];
+    EXPECT_GT(full, 0.0f);
+    H::Slot_OnReelStop.emit();
+    H::Slot_OnReelStop.emit();
+    engine.runFrames(60);
+    EXPECT_LT(audio.volumes[voice], full * 0.9f);
+    EXPECT_GT(audio.volumes[voice], 0.0f);
+    H::Slot_OnSpinAnimationEnd.emit();
+    EXPECT_FALSE(audio.isPlaying(voice));
+
+    // Leaving the screen mid-spin ends the loop; with the switch off nothing starts.
+    H::Slot_OnSpinBeforeApiRequest.emit(kNoReply, false);
+    EXPECT_TRUE(audio.isPlaying(2));
+    engine.world().destroy(holder);
+    engine.runFrames(1);
+    EXPECT_FALSE(audio.isPlaying(2));
+    rt::GameObject& again = engine.world().createObject("SlotAudio");
+    again.addComponent<sounds::ReelSpinSound>();
+    engine.runFrames(1);
+    UserPrefs::AudioSettings.set(0);
+    H::Slot_OnSpinBeforeApiRequest.emit(kNoReply, false);
+    EXPECT_EQ(audio.clips.size(), 2u);
 }
 
 TEST_F(SoundsTest, TurningTheSwitchOffStopsTheLoopsStillRunning) {
