@@ -275,6 +275,7 @@ void Painter::paintPicture(const DrawItem& it) {
     const SDL_Color col = toSdl(it.color);
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
+    SDL_SetTextureBlendMode(t, col.a == 255 && pictures_.opaque(it.sprite.file) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     auto screenRect = [&](const Rect& r) {
         const SDL_FPoint a = toScreen({r.left(), r.top()});
         const SDL_FPoint b = toScreen({r.right(), r.bottom()});
