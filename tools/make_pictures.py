@@ -3,6 +3,7 @@
 
   Symbols/<game folder>/<symbol>.png        256 x 256, one per symbol of every game's Symbols.csv
   Symbols/<game folder>/<symbol>-free.png   the same on the free-spin background
+  Symbols/<game folder>/<symbol>[-free]-blur.png  the same blurred along y (a reel spinning fast)
   Lobby/<game object>.png                   the game's lobby picture, 256 x 256
 
 Each symbol is an emoji of the Noto Color Emoji font (or a figure drawn here: sevens, bars, an
@@ -339,6 +340,16 @@ def tile(folder, kind, main, accent, hue, free):
     return out
 
 
+def motion_blur(im, length=44):
+    """The picture smeared along y over about `length` pixels, as a fast reel shows it: a Gaussian
+    blur of a copy stretched 8 times across (so hardly any blur across), on premultiplied
+    colours so the clear corners do not darken the edges."""
+    w, h = im.size
+    wide = im.convert("RGBa").resize((w * 8, h), Image.BILINEAR)
+    wide = wide.filter(ImageFilter.GaussianBlur(length / 3.0))
+    return wide.resize((w, h), Image.BOX).convert("RGBA")
+
+
 def lobby_picture(folder, symbols, title):
     top, bottom = THEMES[folder]
     out = Image.new("RGBA", (SIZE, SIZE), (0, 0, 0, 0))
@@ -413,7 +424,9 @@ def main():
             main_, accent, hue = ART[folder][name]
             for free in (False, True):
                 im = tile(folder, kind, main_, accent, hue, free)
-                im.save(os.path.join(target, file_name(name) + ("-free" if free else "") + ".png"), optimize=False)
+                base = os.path.join(target, file_name(name) + ("-free" if free else ""))
+                im.save(base + ".png", optimize=False)
+                motion_blur(im).save(base + "-blur.png", optimize=False)
     if missing:
         sys.exit("make_pictures: no picture for " + ", ".join(missing))
     os.makedirs(os.path.join(out, "Lobby"), exist_ok=True)

@@ -44,6 +44,23 @@ std::string lobbyFile(std::string_view gameObject) {
     return (fs::path(folder()) / "Lobby" / (std::string(gameObject) + ".png")).string();
 }
 
+std::string blurredFile(std::string_view picture) {
+    std::string out(picture);
+    if (out.size() >= 4 && out.compare(out.size() - 4, 4, ".png") == 0) out.resize(out.size() - 4);
+    return out + "-blur.png";
+}
+
+rt::Sprite movingPictureOr(const std::string& path, rt::Sprite fallback) {
+    rt::Sprite s = pictureOr(path, std::move(fallback));
+    if (s.shape != rt::SpriteShape::Picture) return s;
+    std::error_code ec;
+    if (std::string blurred = blurredFile(path); fs::is_regular_file(blurred, ec))
+        s.blurredFile = std::move(blurred);
+    else
+        rt::logWarning("no blurred picture " + blurred + ": a spinning \"" + s.name + "\" smears its sharp picture");
+    return s;
+}
+
 rt::Sprite pictureOr(const std::string& path, rt::Sprite fallback) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {

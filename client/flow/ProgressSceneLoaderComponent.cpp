@@ -33,9 +33,9 @@ ProgressSceneLoaderComponent& ProgressSceneLoaderComponent::ensure(rt::World& w)
   rt::GameObject& layer = image(w, kLayerName, &root, {0, 0}, {1280, 720},
                                 rt::Sprite::rect("LoaderBackground", rt::Color::rgba8(8, 10, 20, 235)));
   label(w, "LoaderTitle", &layer, {0, 60}, {800, 60}, "Loading", 40.0f, kGold, true);
-  image(w, "ProgressBarBack", &layer, {0, -20}, {640, 28}, rt::Sprite::rect("ProgressBarBack", kPanel), false);
+  image(w, "ProgressBarBack", &layer, {0, -20}, {640, 28}, art::stylePicture("xp-track", rt::Sprite::rect("ProgressBarBack", kPanel)), false);
   rt::GameObject& bar = image(w, "ProgressBar", &layer, {0, -20}, {640, 28},
-                              rt::Sprite::rect("ProgressBar", rt::Color::rgba8(90, 220, 120)), false);
+                              art::stylePicture("xp-fill", rt::Sprite::rect("ProgressBar", rt::Color::rgba8(90, 220, 120))), false);
   bar.getComponent<rt::Image>()->setFillMethod(rt::FillMethod::Horizontal);
   bar.getComponent<rt::Image>()->setFillAmount(0.0f);
   rt::GameObject& text = label(w, "ProgressText", &layer, {0, -70}, {640, 40}, "", 22.0f);

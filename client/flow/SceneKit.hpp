@@ -1,9 +1,11 @@
-// Small builders for the generated art of the flow and lobby scenes: every object a screen
-// shows is an image, a label or a button on a rectangle. Positions are local, in design pixels.
+// Small builders for the flow and lobby scenes: every object a screen shows is an image, a label
+// or a button. Buttons and panels in the dialog colour take the style pictures (art/Style.hpp),
+// falling back to the generated shapes. Positions are local, in design pixels.
 #pragma once
 
 #include <string>
 
+#include "art/Style.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/UI.hpp"
 
@@ -19,6 +21,8 @@ inline rt::GameObject& image(rt::World& w, std::string name, rt::GameObject* par
   rt::GameObject& o = w.createObject(std::move(name), parent);
   o.setLocalPosition(rt::Vec3(pos));
   o.addComponent<rt::RectTransform>(size);
+  // A panel in the dialog colour is a dialog: it takes the dialog picture.
+  if (sprite.shape == rt::SpriteShape::Panel && sprite.color == kPanel) sprite = art::panel(sprite.name, sprite.label);
   o.addComponent<rt::Image>(std::move(sprite)).setRaycastTarget(raycast);
   return o;
 }
@@ -43,6 +47,7 @@ inline rt::GameObject& button(rt::World& w, std::string name, rt::GameObject* pa
                               std::string caption, rt::Color color = kGold, float fontSize = 26.0f) {
   rt::GameObject& o = image(w, name, parent, pos, size, rt::Sprite::panel(name, color));
   o.addComponent<rt::Button>();
+  art::styleButton(o, rt::Sprite::panel(name, color), false);
   label(w, name + "Label", &o, {0, 0}, size, std::move(caption), fontSize, captionOn(color), true);
   return o;
 }

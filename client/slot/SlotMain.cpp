@@ -1,6 +1,8 @@
 #include "slot/SlotMain.hpp"
 
 #include "art/ArtFiles.hpp"
+#include "art/Style.hpp"
+#include "rt/ui/SpriteRenderer.hpp"
 #include "freespins/FreeSpinPopupBase.hpp"
 #include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
 #include "rt/GameObject.hpp"
@@ -154,6 +156,7 @@ void SlotMainBase::setupGame() {
     std::unique_ptr<SlotFunc::CasinoFunc> previous = std::move(casinoFunc);
     casinoFunc = std::move(engine);
     if (symbolImages.size() < casinoFunc->getSymbolNames().size()) generateSymbolArt();
+    showTitlePictures();
     currentSlotType = SlotType::value(type_);
 
     ReelsGenerationHelper* b = camera->getComponent<ReelsGenerationHelper>();
@@ -203,6 +206,14 @@ void SlotMainBase::setupFreeSpinAnimations() {
     animations_->reelsTriggerAnimationTemplate = reelsTriggerAnimationTemplate;
 }
 
+void SlotMainBase::showTitlePictures() {
+    const std::string game = art::gameFolderName(casinoFunc->getResourceFolder());
+    if (rt::GameObject* o = world().get(slotBackground))
+        if (auto* r = o->getComponent<rt::SpriteRenderer>()) r->setSprite(art::background(game, r->sprite()));
+    if (rt::GameObject* o = world().get(reelsFrame))
+        if (auto* r = o->getComponent<rt::SpriteRenderer>()) r->setSprite(art::reelFrame(game, r->sprite()));
+}
+
 void SlotMainBase::generateSymbolArt() {
     const auto& names = casinoFunc->getSymbolNames();
     static const rt::Color kFallback[] = {rt::Color::rgba8(70, 110, 200), rt::Color::rgba8(200, 80, 70),
@@ -219,8 +230,8 @@ void SlotMainBase::generateSymbolArt() {
         if (casinoFunc->SCATTER_INDICES.count(id)) badge = "SCATTER";
         const rt::Color c = symbolPalette.empty() ? kFallback[i % 4] : symbolPalette[i % symbolPalette.size()];
         symbolImages.push_back(
-            art::pictureOr(art::symbolFile(game, names[i]), rt::Sprite::tile(names[i], c, names[i], badge)));
-        symbolFreeImages.push_back(art::pictureOr(
+            art::movingPictureOr(art::symbolFile(game, names[i]), rt::Sprite::tile(names[i], c, names[i], badge)));
+        symbolFreeImages.push_back(art::movingPictureOr(
             art::symbolFile(game, names[i], true),
             rt::Sprite::tile(names[i] + " (free)", lighter(c), names[i], badge.empty() ? "FREE" : badge)));
         symbolMaterials.push_back(std::make_shared<rt::Material>(names[i]));

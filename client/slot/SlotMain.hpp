@@ -77,6 +77,10 @@ public:
     // Scene data of the generated art: the colours of the game's symbol tiles. When the scene
     // gives no symbol images, set-up paints one tile per symbol of the game's sheets.
     std::vector<rt::Color> symbolPalette;
+    // The slot screen's background and this game's reel frame: set-up gives them the title's
+    // pictures (art/Style.hpp).
+    rt::ObjectId slotBackground;
+    rt::ObjectId reelsFrame;
     // The text of the free-spin pop-up last opened (as the pop-up shows it).
     std::string lastPopUpText;
 
@@ -109,6 +113,8 @@ protected:
 private:
     void rememberPopUpText();
     void generateSymbolArt();
+    // The title's background and reel frame onto the slot screen's objects.
+    void showTitlePictures();
     void setupFreeSpinAnimations();
     FreeSpinsGame freeSpinsGame() const { return type_; }
 

@@ -220,13 +220,21 @@ void SymbolComponent::checkForTrigger() {
     }
 }
 
-void SymbolComponent::showStreak(float length) {
+void SymbolComponent::showMotionBlur(float dt) {
+    const float target = rt::clamp01(movedThisFrame_ / kFullBlurStep);
+    blur_ = target >= blur_ ? target : std::max(target, blur_ - dt / kBlurFadeSeconds);
     rt::GameObject* image = gameObject().child(0);
-    if (auto* r = image ? image->getComponent<rt::SpriteRenderer>() : nullptr) r->setStreak(length);
+    if (auto* r = image ? image->getComponent<rt::SpriteRenderer>() : nullptr)
+        r->setMotionBlur(blur_, movedThisFrame_ * 1.5f);
 }
 
 void SymbolComponent::update(float dt) {
-    showStreak(0.0f);  // set again below while the symbol runs
+    movedThisFrame_ = 0.0f;  // set by run while the symbol runs
+    run(dt);
+    showMotionBlur(dt);
+}
+
+void SymbolComponent::run(float dt) {
     if (!typeOfSpinCheck()) return;
     rt::GameObject& go = gameObject();
     rt::Vec3 p = go.position();
@@ -264,7 +272,7 @@ void SymbolComponent::update(float dt) {
     if (keepSpinning) {
         p.y -= v * dt;
         go.setPosition(p);
-        showStreak(v * dt * 1.5f);
+        movedThisFrame_ = v * dt;
         return;
     }
     if (nextVisibleSymbol && p.y < moveDownDestination.y) {
@@ -274,7 +282,7 @@ void SymbolComponent::update(float dt) {
     }
     p.y -= v * dt;
     go.setPosition(p);
-    showStreak(v * dt * 1.5f);
+    movedThisFrame_ = v * dt;
 }
 
 void SymbolComponent::reelStopped() {

@@ -110,8 +110,15 @@ private:
     void reelStopped();
     std::int32_t rowsOfWrapper() const;
     float speed() const;
-    // The image's motion trail (Graphic::setStreak): the run's distance per frame, 0 when still.
-    void showStreak(float length);
+    // One frame's movement (update without the blur).
+    void run(float dt);
+    // The image's motion blur (Graphic::setMotionBlur) from this frame's run: full from
+    // kFullBlurStep units a frame, fading back to sharp over kBlurFadeSeconds once the run ends.
+    void showMotionBlur(float dt);
+    static constexpr float kFullBlurStep = 20.0f;
+    static constexpr float kBlurFadeSeconds = 0.2f;
+    float movedThisFrame_ = 0.0f;
+    float blur_ = 0.0f;
 
     rt::RoutineHandle waitRoutine_;
     rt::ConnectionBag connections_;  // last: released first

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rt/render/NineSlice.hpp"
+
 namespace rt::sdl {
 
 namespace {
@@ -60,8 +62,8 @@ void Painter::paint(const DrawList& list) {
         if (!setClip(it)) continue;
         switch (it.kind) {
             case DrawKind::Sprite:
-                if (it.streak > 0.5f) paintStreak(it);
-                paintSprite(it);
+                if (it.blur > 0.004f) paintMotion(it);
+                else paintSprite(it);
                 break;
             case DrawKind::Text: paintText(it); break;
             case DrawKind::Particle: paintParticle(it); break;
@@ -189,6 +191,12 @@ void Painter::paintSprite(const DrawItem& it) {
     switch (it.sprite.shape) {
         case SpriteShape::Picture:
             paintPicture(it);
+            // A nine-sliced picture is a frame or panel: its label is its title along the top.
+            if (it.sprite.border.any() && !it.sprite.label.empty()) {
+                const float size = std::clamp(r.h * 0.08f, 14.0f, 36.0f);
+                const Vec2 at = r.center() + rotateDegrees({0, r.h * 0.5f - size * 1.3f}, it.rotation);
+                label(it.sprite.label, at, size, true, Color(1.0f, 0.84f, 0.36f, c.a), r.w * 0.9f, it.rotation);
+            }
             break;
         case SpriteShape::Rect:
             fillShape(r, it.rotation, 0.0f, false, c);
@@ -230,20 +238,32 @@ void Painter::paintSprite(const DrawItem& it) {
     paintHighlight(it);
 }
 
-void Painter::paintStreak(const DrawItem& it) {
-    // Fading copies along the way the graphic came, the farthest the faintest.
-    constexpr int kCopies = 4;
+void Painter::paintMotion(const DrawItem& it) {
+    // The blurred look: the blurred picture (or the sprite itself) at equal weights along the way
+    // the graphic came this frame, then the sharp sprite over it at 1 - blur.
+    const float blur = clamp01(it.blur);
+    DrawItem smear = it;
+    smear.highlight = 0.0f;
+    smear.blur = 0.0f;
+    smear.streak = 0.0f;
+    if (it.sprite.shape == SpriteShape::Picture && !it.sprite.blurredFile.empty() &&
+        pictures_.get(it.sprite.blurredFile) != nullptr)
+        smear.sprite.file = it.sprite.blurredFile;
     const float length = std::min(it.streak, it.rect.h * 0.6f);
-    for (int k = kCopies; k >= 1; --k) {
-        DrawItem ghost = it;
-        const float dy = length * float(k) / kCopies;
+    const int copies = length > 1.0f ? 4 : 1;
+    for (int k = 0; k < copies; ++k) {
+        DrawItem ghost = smear;
+        const float dy = copies > 1 ? length * float(k) / float(copies - 1) : 0.0f;
         ghost.rect.y += dy;
         ghost.visible.y += dy;
-        ghost.color.a *= 0.32f * (1.0f - float(k - 1) / kCopies);
-        ghost.highlight = 0.0f;
-        ghost.streak = 0.0f;
+        ghost.color.a = it.color.a / float(k + 1);  // copy k at 1/(k+1): every copy weighs the same
         paintSprite(ghost);
     }
+    DrawItem sharp = it;
+    sharp.blur = 0.0f;
+    sharp.color.a *= 1.0f - blur;
+    if (sharp.color.a > 0.004f) paintSprite(sharp);
+    else paintHighlight(it);
 }
 
 void Painter::paintPicture(const DrawItem& it) {
@@ -252,12 +272,33 @@ void Painter::paintPicture(const DrawItem& it) {
         fillShape(it.rect, it.rotation, 0.0f, false, it.color);
         return;
     }
-    const SDL_FPoint a = toScreen({it.rect.left(), it.rect.top()});
-    const SDL_FPoint b = toScreen({it.rect.right(), it.rect.bottom()});
-    const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
     const SDL_Color col = toSdl(it.color);
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
+    SDL_SetTextureBlendMode(t, col.a == 255 && pictures_.opaque(it.sprite.file) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    auto screenRect = [&](const Rect& r) {
+        const SDL_FPoint a = toScreen({r.left(), r.top()});
+        const SDL_FPoint b = toScreen({r.right(), r.bottom()});
+        return SDL_FRect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    if (it.sprite.border.any() && it.rotation == 0.0f) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        const NineSliceParts parts = nineSlice(it.rect, {float(w), float(h)}, it.sprite.border, it.sprite.borderScale);
+        for (int i = 0; i < parts.count; ++i) {
+            const SlicePart& p = parts.parts[std::size_t(i)];
+            const SDL_Rect src{int(std::lround(p.source.x)), int(std::lround(p.source.y)), int(std::lround(p.source.w)),
+                               int(std::lround(p.source.h))};
+            // Parts meet on whole pixels, so no seam shows between them.
+            SDL_FRect dst = screenRect(p.target);
+            const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+            dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, t, &src, &dst);
+        }
+        return;
+    }
+    const SDL_FRect dst = screenRect(it.rect);
     SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -double(it.rotation), nullptr, SDL_FLIP_NONE);
 }
 

@@ -1,8 +1,9 @@
 // Paints a DrawList with an SDL renderer (internal to runtime/sdl): generated art in list order,
 // each item limited to its mask's clip rectangle. Shapes are triangle fans through
 // SDL_RenderGeometry, which the software renderer supports too, so offscreen output matches the
-// window. Pictures from files are textures stretched over their rectangle; a highlighted sprite
-// gets a pulsing golden outline and a brightening inside its own rectangle.
+// window. Pictures from files are textures stretched over their rectangle (nine-sliced when the
+// sprite has a border); a highlighted sprite gets a pulsing golden outline and a brightening
+// inside its own rectangle; a blurred one its blurred picture smeared along its motion.
 #pragma once
 
 #include <SDL.h>
@@ -34,7 +35,7 @@ private:
     void paintText(const DrawItem& it);
     void paintParticle(const DrawItem& it);
     void paintPicture(const DrawItem& it);
-    void paintStreak(const DrawItem& it);
+    void paintMotion(const DrawItem& it);
     void paintHighlight(const DrawItem& it);
     // A ring between the rect's outline and an inset of `thickness`, as triangles.
     void ring(const Rect& r, float rotation, float radius, float thickness, Color c);

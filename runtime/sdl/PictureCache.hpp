@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace rt::sdl {
@@ -19,10 +20,13 @@ public:
 
     // Null when the file cannot be loaded.
     SDL_Texture* get(const std::string& path);
+    // Whether the loaded file has no alpha channel (it may be copied without blending).
+    bool opaque(const std::string& path) const { return opaque_.count(path) != 0; }
 
 private:
     SDL_Renderer* renderer_;
     std::map<std::string, SDL_Texture*> textures_;
+    std::set<std::string> opaque_;
 };
 
 }  // namespace rt::sdl

@@ -104,8 +104,8 @@ wait_for() {
 # Differing pixels inside the reel window (the 3 x 5 reels of the first slot) of two screenshots.
 reel_difference() { compare -metric AE -crop 800x440+240+140 "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
 
-GOLD="240 176 40"   # the login button and the idle spin button
-RED="206 90 81"     # the spin button while the reels turn (its stop picture)
+GOLD="240 176 40"   # the login button and the idle spin button (low on its face)
+RED="190 55 52"     # the spin button while the reels turn (its stop picture, low on its face)
 
 # The splash takes its 3 s, then the login screen with "PLAY AS GUEST" in the middle.
 wait_for 20 login 460 340 $GOLD || fail "the login screen did not appear"
@@ -121,7 +121,7 @@ wait_frames 20  # the slot list settles on its first page
 xdotool mousemove --window "$WINDOW" 250 370 click 1
 
 # The slot screen is up when the spin button shows its idle picture.
-wait_for 20 slot 1185 625 $GOLD || fail "the slot screen did not open (no idle spin button)"
+wait_for 20 slot 1185 680 $GOLD || fail "the slot screen did not open (no idle spin button)"
 wait_line "scene loaded: SlotUI" 20
 wait_line "scene loaded: CasinoLobbyLevel" 20
 wait_frames 60  # the slot screen's opening animations are over
@@ -132,12 +132,12 @@ moved=0; spinning=0
 for i in $(seq 1 12); do
   wait_frames 15
   shot "during-$i"
-  if near "during-$i" 1185 625 $RED; then spinning=1; fi
+  if near "during-$i" 1185 680 $RED; then spinning=1; fi
   if [ "$(reel_difference before "during-$i")" -gt 20000 ]; then moved=1; fi
 done
 [ "$spinning" = 1 ] || fail "the space key did not start a spin (the spin button never showed its stop picture)"
 [ "$moved" = 1 ] || fail "the reels did not move"
-wait_for 15 after 1185 625 $GOLD || fail "the reels did not stop (the spin button stayed on stop)"
+wait_for 15 after 1185 680 $GOLD || fail "the reels did not stop (the spin button stayed on stop)"
 [ "$(reel_difference before after)" -gt 20000 ] || fail "the reels stopped on the screen they started from"
 grep -q "error:" "$WORK/client.txt" && fail "the client logged errors"
 echo "PASS: login, lobby tile, space key: the reels moved and stopped (display $DISPLAY, port $PORT)"

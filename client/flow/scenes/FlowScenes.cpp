@@ -18,7 +18,7 @@ void buildSplash(rt::Scene& scene) {
   scene.createObject("MainCamera").addComponent<rt::Camera>();
   rt::GameObject& canvas = scene.createObject("CanvasSplash");
   canvas.addComponent<rt::Canvas>("Default", 0);
-  image(w, "Background", &canvas, {0, 0}, {1280, 720}, rt::Sprite::rect("SplashBackground", kBackground), false);
+  image(w, "Background", &canvas, {0, 0}, {1280, 720}, art::background("lobby", rt::Sprite::rect("SplashBackground", kBackground)), false);
   label(w, "SplashTitle", &canvas, {0, 140}, {1000, 90}, "Orvanta Casino Slots", 64.0f, kGold, true);
   rt::GameObject& log = label(w, "LogText", &canvas, {-300, -120}, {560, 300}, "", 16.0f,
                               rt::Color::rgba8(150, 160, 190));
@@ -40,7 +40,7 @@ void buildLogin(rt::Scene& scene) {
   rt::GameObject& root = scene.createObject("CanvasLogin");
   root.addComponent<rt::Canvas>("Default", 0);
   root.addComponent<rt::CanvasGroup>();
-  image(w, "Background", &root, {0, 0}, {1280, 720}, rt::Sprite::rect("LoginBackground", kBackground), false);
+  image(w, "Background", &root, {0, 0}, {1280, 720}, art::background("lobby", rt::Sprite::rect("LoginBackground", kBackground)), false);
   label(w, "LoginTitle", &root, {0, 200}, {1000, 90}, "Orvanta Casino Slots", 64.0f, kGold, true);
   label(w, "LoginSubtitle", &root, {0, 130}, {1000, 40}, "Free-to-play slots for virtual coins", 24.0f);
 

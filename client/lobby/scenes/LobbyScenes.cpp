@@ -34,7 +34,7 @@ std::vector<rt::Sprite> gamePictures() {
 
 rt::GameObject& slotTileTemplate(rt::World& w, rt::GameObject& canvas) {
   rt::GameObject& tile = image(w, "LobbySlotIcon", &canvas, {0, 0}, {230, 360},
-                               rt::Sprite::panel("SlotTileFrame", kPanel));
+                               art::stylePicture("tile-frame", rt::Sprite::panel("SlotTileFrame", kPanel)));
   rt::GameObject& picture = image(w, "SlotImage", &tile, {0, 50}, {200, 200}, rt::Sprite{}, false);
   rt::GameObject& type = label(w, "ValueType", &tile, {0, -85}, {220, 30}, "", 20.0f, kGold, true);
   rt::GameObject& lines = label(w, "ValueLines", &tile, {0, -120}, {220, 30}, "", 20.0f);
@@ -64,7 +64,7 @@ rt::GameObject& slotTileTemplate(rt::World& w, rt::GameObject& canvas) {
 
 rt::GameObject& rouletteTemplate(rt::World& w, rt::GameObject& canvas) {
   rt::GameObject& tile = image(w, "RouletteSlot", &canvas, {0, 0}, {230, 360},
-                               rt::Sprite::panel("RouletteTileFrame", kPanel));
+                               art::stylePicture("tile-frame", rt::Sprite::panel("RouletteTileFrame", kPanel)));
   image(w, "RouletteImage", &tile, {0, 50}, {200, 200},
         rt::Sprite::circle("Roulette", rt::Color::rgba8(170, 30, 40), "ROULETTE"), false);
   label(w, "RouletteLabel", &tile, {0, -100}, {220, 30}, "MULTIPLAYER", 20.0f, kGold, true);
@@ -116,7 +116,7 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& canvas = scene.createObject("CanvasLobby");
   canvas.addComponent<rt::Canvas>("Default", 0);
   canvas.addComponent<rt::CanvasGroup>();
-  image(w, "Background", &canvas, {0, 0}, {1280, 720}, rt::Sprite::rect("LobbyBackground", kBackground), false);
+  image(w, "Background", &canvas, {0, 0}, {1280, 720}, art::background("lobby", rt::Sprite::rect("LobbyBackground", kBackground)), false);
   // The level screen "CasinoLobbyLevel" covers the top 80 pixels; the lobby's own row sits below it.
   label(w, "LobbyTitle", &canvas, {0, 235}, {600, 50}, "Orvanta Casino Slots", 34.0f, kGold, true);
 
@@ -145,11 +145,15 @@ void buildLobby(rt::Scene& scene) {
   rt::GameObject& settingsButton = button(w, "LobbySettingsButton", &canvas, {-470, -300}, {200, 60}, "SETTINGS",
                                           rt::Color::rgba8(70, 50, 120));
 
+  // The dimming layer and the inbox draw above the level screen beside the lobby ("UI" 20: its
+  // bar and bonus button), the dimming layer below the level screen's dialogs ("UI" 30).
   rt::GameObject& dim = image(w, "DialogBackgroundPanel", &canvas, {0, 0}, {1280, 720},
                               rt::Sprite::rect("DialogBackground", rt::Color::rgba8(0, 0, 0, 160)));
+  dim.addComponent<rt::Canvas>("UI", 25);
   dim.setActive(false);
   // Drawn over the dimming layer; its input is gated on its own while the lobby's is off.
   rt::GameObject& messages = w.createObject("MessagesDialog", &canvas);
+  messages.addComponent<rt::Canvas>("UI", 26);
   messages.addComponent<rt::CanvasGroup>(1.0f, false, false).setIgnoreParentGroups(true);
   MessagesDialogComponent& inboxDialog = messagesDialog(w, messages);
 
@@ -163,7 +167,7 @@ void buildLobby(rt::Scene& scene) {
 
   // What a tap on a locked tile tells (at which level the game opens).
   rt::GameObject& lockedHint = image(w, "LockedHint", &canvas, {-110, -300}, {560, 50},
-                                     rt::Sprite::panel("LockedHint", rt::Color::rgba8(90, 30, 40)), false);
+                                     art::stylePicture("hint", rt::Sprite::panel("LockedHint", rt::Color::rgba8(90, 30, 40))), false);
   rt::GameObject& lockedHintText = label(w, "LockedHintText", &lockedHint, {0, 0}, {540, 34}, "", 22.0f, kText, true);
   lockedHint.setActive(false);
 

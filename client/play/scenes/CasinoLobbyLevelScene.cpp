@@ -34,7 +34,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
 
   rt::GameObject& master = w.createObject("MasterDialog", &root);
   master.addComponent<rt::CanvasGroup>();
-  image(w, "TopBar", &master, {0, 320}, {1280, 80}, rt::Sprite::rect("TopBar", kBar));
+  image(w, "TopBar", &master, {0, 320}, {1280, 80}, art::stylePicture("bar-top", rt::Sprite::rect("TopBar", kBar)));
 
   rt::GameObject& back = button(w, "BackButton", &master, {-590, 320}, {80, 56}, "<", kButton, false, 30);
   back.addComponent<IsClickedComponent>();
@@ -63,9 +63,9 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   badgePress.callback = [&w, levelTextId] {
     if (rt::GameObject* o = w.get(levelTextId)) o->getComponent<TooltipComponent>()->onClick();
   };
-  image(w, "XpBarBack", &wrapper, {20, 8}, {250, 22}, rt::Sprite::rect("XpBarBack", rt::Color::rgba8(40, 30, 70)));
+  image(w, "XpBarBack", &wrapper, {20, 8}, {250, 22}, art::stylePicture("xp-track", rt::Sprite::rect("XpBarBack", rt::Color::rgba8(40, 30, 70))));
   rt::GameObject& xp = image(w, "XpBar", &wrapper, {20, 8}, {250, 22},
-                             rt::Sprite::rect("XpBar", rt::Color::rgba8(90, 220, 120)));
+                             art::stylePicture("xp-fill", rt::Sprite::rect("XpBar", rt::Color::rgba8(90, 220, 120))));
   xp.getComponent<rt::Image>()->setMaterial(std::make_shared<rt::Material>("xpFill"));
   rt::GameObject& rank = text(w, "RankText", &wrapper, {-40, -20}, {160, 24}, "", 16, kDim, true);
   rt::GameObject& rankGlobal = text(w, "RankGlobalText", &wrapper, {90, -20}, {140, 24}, "", 16, kDim, true);
@@ -111,7 +111,9 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   });
 
   // ---- dialog layers ----
+  // The dialogs draw above the bar, and above the lobby's dimming layer ("UI" 25) beside it.
   rt::GameObject& settings = w.createObject("SettingsDialog", &root);
+  settings.addComponent<rt::Canvas>("UI", 30);
   settings.addComponent<rt::CanvasGroup>(1.0f, false, false);
   SettingsDialogMainComponent& settingsDialog = buildSettingsDialogMain(settings);
   rt::GameObject& gear = button(w, "SettingsButton", &master, {402, 320}, {40, 40}, "\u2699", kButton, true, 26);
@@ -120,6 +122,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
     if (rt::GameObject* o = w.get(settingsId)) o->getComponent<SettingsDialogMainComponent>()->settingsClick();
   });
   rt::GameObject& shopLayer = w.createObject("ShopDialog", &root);
+  shopLayer.addComponent<rt::Canvas>("UI", 30);
   shopLayer.addComponent<rt::CanvasGroup>(1.0f, false, false);
   rt::GameObject& shopDialog = w.createObject("ShopDialogMain", &shopLayer);
   shopDialog.setActive(false);
@@ -127,6 +130,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   bonusCollect.setActive(false);
 
   rt::GameObject& levelLayer = w.createObject("LevelDialog", &root);
+  levelLayer.addComponent<rt::Canvas>("UI", 30);
   levelLayer.addComponent<rt::CanvasGroup>();
   rt::GameObject& dialogObject = image(w, "LevelUpDialog", &levelLayer, {0, 0}, {620, 460},
                                        rt::Sprite::panel("LevelUpDialog", kPanel, "LEVEL UP"), true);

@@ -154,13 +154,13 @@ void buildBonusWheel(rt::World& w, rt::GameObject& root, rt::GameObject& topBar,
   rt::GameObject& p2 = text(w, "Prize2", &dialog, {0, -230}, {190, 50}, "", 18, kText, true);
   rt::GameObject& p3 = text(w, "Prize3", &dialog, {200, -230}, {190, 50}, "", 18, kText, true);
 
-  rt::GameObject& spin = image(w, "WheelSpin", &dialog, {-90, -280}, {160, 50}, rt::Sprite::panel("WheelSpin", kButton));
+  rt::GameObject& spin = image(w, "WheelSpin", &dialog, {-90, -280}, {160, 50}, art::buttonPicture(rt::Sprite::panel("WheelSpin", kButton)));
   text(w, "WheelSpinCaption", &spin, {0, 0}, {160, 50}, "SPIN", 22, kText, true);
   spin.addComponent<rt::Collider2D>(rt::Collider2D::box({160, 50}));
   auto& spinPress = spin.addComponent<EventSystem2DRaycast>();
   spinPress.localComponentType = ComponentType::Type::FortuneWheel_Spin;
   rt::GameObject& exit = image(w, "WheelExit", &dialog, {90, -280}, {160, 50},
-                               rt::Sprite::panel("WheelExit", rt::Color::rgba8(120, 40, 60)));
+                               art::buttonPicture(rt::Sprite::panel("WheelExit", rt::Color::rgba8(190, 50, 60))));
   text(w, "WheelExitCaption", &exit, {0, 0}, {160, 50}, "CLOSE", 22, kText, true);
   exit.addComponent<rt::Collider2D>(rt::Collider2D::box({160, 50}));
   auto& exitPress = exit.addComponent<EventSystem2DRaycast>();
@@ -180,8 +180,8 @@ void buildBonusWheel(rt::World& w, rt::GameObject& root, rt::GameObject& topBar,
   wheel.prize2 = p2.id();
   wheel.prize3 = p3.id();
   for (int day = 1; day <= 4; ++day)
-    wheel.pickStates.push_back(rt::Sprite::panel("BonusDay" + std::to_string(day),
-                                                 rt::Color::rgba8(170, 50 + 30 * day, 110)));
+    wheel.pickStates.push_back(art::buttonPicture(rt::Sprite::panel("BonusDay" + std::to_string(day),
+                                                                    rt::Color::rgba8(170, 50 + 30 * day, 110))));
   const rt::ObjectId wheelObject = pickCard.id();
   spinPress.callback = [&w, wheelObject] {
     if (rt::GameObject* o = w.get(wheelObject)) o->getComponent<BonusFortuneWheelComponent>()->onSpinFortuneWheel();

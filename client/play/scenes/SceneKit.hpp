@@ -1,8 +1,11 @@
 // Small builders shared by the play scenes: labelled images, texts and buttons in design units.
+// Buttons and panels in the dialog colour take the style pictures (art/Style.hpp), falling back
+// to the generated shapes.
 #pragma once
 
 #include <string>
 
+#include "art/Style.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Math.hpp"
 #include "rt/World.hpp"
@@ -26,6 +29,8 @@ inline rt::GameObject& image(rt::World& w, const std::string& name, rt::GameObje
   rt::GameObject& o = w.createObject(name, parent);
   o.setLocalPosition({pos.x, pos.y, 0});
   o.addComponent<rt::RectTransform>(size);
+  // A panel in the dialog colour is a dialog: it takes the dialog picture.
+  if (sprite.shape == rt::SpriteShape::Panel && sprite.color == kPanel) sprite = art::panel(sprite.name, sprite.label);
   o.addComponent<rt::Image>(std::move(sprite)).setRaycastTarget(raycast);
   return o;
 }
@@ -45,8 +50,9 @@ inline rt::GameObject& button(rt::World& w, const std::string& name, rt::GameObj
                               rt::Vec2 size, const std::string& caption, rt::Color color = kButton,
                               bool round = false, float fontSize = 22.0f) {
   rt::Sprite sprite = round ? rt::Sprite::circle(name, color) : rt::Sprite::panel(name, color);
-  rt::GameObject& o = image(w, name, parent, pos, size, std::move(sprite), true);
+  rt::GameObject& o = image(w, name, parent, pos, size, sprite, true);
   o.addComponent<rt::Button>();
+  art::styleButton(o, sprite, round);
   text(w, name + "Caption", &o, {0, 0}, size, caption, fontSize, kText, true);
   return o;
 }

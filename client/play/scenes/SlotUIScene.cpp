@@ -34,7 +34,7 @@ void buildSlotUI(rt::Scene& scene) {
   rt::GameObject& panel = w.createObject("SlotUIMainPanel", &canvasObject);
   panel.addComponent<rt::CanvasGroup>();
   main.slotUIMainCanvas = panel;
-  image(w, "BottomBar", &panel, {0, -315}, {1280, 90}, rt::Sprite::rect("BottomBar", kBar));
+  image(w, "BottomBar", &panel, {0, -315}, {1280, 90}, art::stylePicture("bar-bottom", rt::Sprite::rect("BottomBar", kBar)));
 
   rt::GameObject& paytable = button(w, "PaytableButton", &panel, {-595, -315}, {80, 60}, "INFO");
   onClick(paytable, [&w] {
@@ -79,10 +79,13 @@ void buildSlotUI(rt::Scene& scene) {
   // The whole circle inside the 720-pixel screen (its lowest point 8 pixels above the edge).
   rt::GameObject& spin = button(w, "SpinButton", &panel, {565, -296}, {112, 112}, "SPIN", kGold, true, 26);
   auto& spinState = spin.addComponent<SpinButtonComponent>();
-  spinState.buttonPlay = rt::Sprite::circle("SpinPlay", kGold, "SPIN");
-  spinState.buttonStop = rt::Sprite::circle("SpinStop", rt::Color::rgba8(200, 70, 60), "STOP");
-  spinState.buttonPlayDissabled = rt::Sprite::circle("SpinPlayDisabled", rt::Color::rgba8(120, 110, 90), "SPIN");
-  spinState.buttonStopDissabled = rt::Sprite::circle("SpinStopDisabled", rt::Color::rgba8(110, 80, 80));
+  spinState.buttonPlay = art::stylePicture("spin-play", rt::Sprite::circle("SpinPlay", kGold, "SPIN"));
+  spinState.buttonStop = art::stylePicture("spin-stop", rt::Sprite::circle("SpinStop", rt::Color::rgba8(200, 70, 60), "STOP"));
+  spinState.buttonPlayDissabled = art::stylePicture(
+      "spin-play-disabled", rt::Sprite::circle("SpinPlayDisabled", rt::Color::rgba8(120, 110, 90), "SPIN"));
+  spinState.buttonStopDissabled =
+      art::stylePicture("spin-stop-disabled", rt::Sprite::circle("SpinStopDisabled", rt::Color::rgba8(110, 80, 80)));
+  spin.getComponent<rt::Button>()->clearStatePictures();  // the spin state picks the picture
   spin.getComponent<rt::Image>()->setSprite(spinState.buttonPlay);
   // The pictures carry the words, so the caption follows the spin state.
   spin.findChild("SpinButtonCaption")->getComponent<rt::Text>()->setText("");
@@ -90,7 +93,7 @@ void buildSlotUI(rt::Scene& scene) {
   // Why a press does not start a spin: a strip between the reels and the bottom bar, clear of the
   // spin circle.
   rt::GameObject& hintPanel = image(w, "NotEnoughMoneyHint", &panel, {180, -246}, {660, 36},
-                                    rt::Sprite::panel("NotEnoughMoneyHint", rt::Color::rgba8(90, 30, 40)));
+                                    art::stylePicture("hint", rt::Sprite::panel("NotEnoughMoneyHint", rt::Color::rgba8(90, 30, 40))));
   rt::GameObject& hintText = text(w, "NotEnoughMoneyHintText", &hintPanel, {-50, 0}, {550, 28}, "", 17, kText, true);
   rt::GameObject& hintShop = button(w, "NotEnoughMoneyShopButton", &hintPanel, {278, 0}, {90, 28}, "SHOP",
                                     rt::Color::rgba8(40, 110, 90), false, 16);

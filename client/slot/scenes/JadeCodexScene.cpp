@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "art/Style.hpp"
 #include "freespins/FreeSpinsAnimationControllerWrapperComponent.hpp"
 #include "freespins/FreeSpinsAnimationWrapperComponent.hpp"
 #include "freespins/FreeSpinsSceneContent.hpp"
@@ -72,6 +73,7 @@ struct BuiltHolder {
     std::vector<rt::ObjectId> reels;
     rt::ObjectId freeSpinsWrapper;
     rt::ObjectId freeSpinsAnimation;
+    rt::ObjectId frame;
 };
 
 rt::AnimationCurve settleCurve() {
@@ -90,11 +92,14 @@ BuiltHolder buildHolder(rt::Scene& scene, const HolderGeometry& g, const std::sh
     const float windowWidth = static_cast<float>(g.reels) * g.spacing;
     const auto reelX = [&](std::int32_t i) { return (static_cast<float>(i) - static_cast<float>(g.reels - 1) / 2.0f) * g.spacing; };
 
+    // The frame around the reel window; each game gives it its title's picture when it is set up.
+    const float frameMargin = art::kReelFrameMargin;
     rt::GameObject& frame = w.createObject("ReelsFrame", &root);
+    out.frame = frame.id();
     frame.setLocalPosition({0, 0, 2});
-    frame.addComponent<rt::RectTransform>(rt::Vec2{windowWidth + 30, windowHeight + 30});
+    frame.addComponent<rt::RectTransform>(rt::Vec2{windowWidth + 2 * frameMargin, windowHeight + 2 * frameMargin});
     auto& frameSprite = frame.addComponent<rt::SpriteRenderer>(rt::Sprite::panel("reelsFrame", C::rgba8(40, 24, 60)));
-    frameSprite.setSize({windowWidth + 30, windowHeight + 30});
+    frameSprite.setSize({windowWidth + 2 * frameMargin, windowHeight + 2 * frameMargin});
     frameSprite.setSortingLayerName("Slot");
     frameSprite.setSortingOrder(-10);
 
@@ -143,10 +148,19 @@ BuiltHolder buildHolder(rt::Scene& scene, const HolderGeometry& g, const std::sh
         // Each reel clips to its own rows (the pyramid's outer reels are shorter).
         rt::GameObject& reelBack = w.createObject("ReelBack" + std::to_string(i), &frame);
         reelBack.setPosition({x, centre, 2});
-        auto& back = reelBack.addComponent<rt::SpriteRenderer>(rt::Sprite::rect("reelBack", C::rgba8(248, 244, 232)));
+        auto& back = reelBack.addComponent<rt::SpriteRenderer>(
+            art::stylePicture("reel-back", rt::Sprite::rect("reelBack", C::rgba8(248, 244, 232))));
         back.setSize({g.cellWidth, reelHeight});
         back.setSortingLayerName("Slot");
         back.setSortingOrder(-5);
+        // The reel's curve: its top and bottom rows shaded over the symbols.
+        rt::GameObject& reelShade = w.createObject("ReelShade" + std::to_string(i), &frame);
+        reelShade.setPosition({x, centre, 2});
+        auto& shade = reelShade.addComponent<rt::SpriteRenderer>(
+            art::stylePicture("reel-shade", rt::Sprite::rect("reelShade", C(0, 0, 0, 0))));
+        shade.setSize({g.cellWidth, reelHeight});
+        shade.setSortingLayerName("Slot");
+        shade.setSortingOrder(15);
         out.reels.push_back(reel.id());
 
         rt::GameObject& overlay = w.createObject("ReelOverlay" + std::to_string(i), &overlays);
@@ -280,6 +294,8 @@ void buildSlotScene(rt::Scene& scene) {
         c.JDCFreeSpinsAnimationWrapper = h.freeSpinsAnimation;
         c.reelsTriggerAnimationTemplate = trigger.id();
         c.spritesDefaultTexture = defaultSprite;
+        c.slotBackground = background.id();
+        c.reelsFrame = h.frame;
         c.symbolPalette = paletteOf(e.type);
         // Each free-spin game carries its own pop-up, switched on with the game.
         const auto freeSpinsGame = e.type;

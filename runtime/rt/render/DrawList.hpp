@@ -53,8 +53,11 @@ struct DrawItem {
     // Highlight strength 0..1 from the sprite's material (see Material.hpp): painted as a glowing
     // outline and a brightening inside the sprite's own rectangle, never beyond it.
     float highlight = 0.0f;
-    // Motion trail: world units the graphic moved down this frame (Graphic::setStreak); painted
-    // as fading copies above it.
+    // Motion blur (Graphic::setMotionBlur): how blurred the graphic is drawn, 0 (sharp) to 1,
+    // and how far (world units) it moved down this frame. Painted as the sprite's blurred picture
+    // (or the sprite itself when it has none) smeared over that length above it, under the sharp
+    // sprite at 1 - blur.
+    float blur = 0.0f;
     float streak = 0.0f;
 
     // texts

@@ -10,6 +10,7 @@
 #include "rt/ui/CanvasGroup.hpp"
 #include "rt/ui/Collider2D.hpp"
 #include "rt/ui/Graphic.hpp"
+#include "rt/ui/Image.hpp"
 #include "rt/ui/Mask.hpp"
 #include "rt/ui/PointerHandler.hpp"
 #include "rt/ui/RectTransform.hpp"
@@ -44,6 +45,7 @@ struct Node {
     const Collider2D* collider = nullptr;
     bool pointerHandler = false;
     bool pressed = false;  // carries a pressed control
+    const Selectable* selectable = nullptr;
     Graphic* graphics[4] = {};
     int graphicCount = 0;
     std::vector<Graphic*> moreGraphics;
@@ -55,8 +57,11 @@ void scan(const GameObject& o, Node& n, bool wantHandlers) {
         if (wantHandlers && !n.pointerHandler && dynamic_cast<const PointerHandler*>(c.get())) n.pointerHandler = true;
         auto* ui = dynamic_cast<UiComponent*>(c.get());
         if (!ui) {
-            if (!n.pressed)
-                if (auto* s = dynamic_cast<const Selectable*>(c.get())) n.pressed = s->pressed();
+            if (!n.selectable)
+                if (auto* s = dynamic_cast<const Selectable*>(c.get())) {
+                    n.selectable = s;
+                    n.pressed = s->pressed();
+                }
             continue;
         }
         switch (ui->uiRole()) {
@@ -161,11 +166,16 @@ void collectDrawList(World& world, DrawList& list) {
     Walker walker(world, false);
     walker.run([&](GameObject&, const Node& n, const Inherited& in, std::uint32_t seq) {
         if (n.mask && !n.mask->showMaskGraphic()) return;
+        // A control with state pictures shows them on its own Image instead of darkening it.
+        const Sprite* statePicture = n.selectable ? n.selectable->statePicture() : nullptr;
+        const bool ownPictures = n.selectable && n.selectable->hasStatePictures();
         forEachGraphic(n, [&](Graphic& g) {
             DrawContext ctx;
             ctx.rect = n.rect;
             ctx.alpha = in.alpha;
-            ctx.shade = in.pressed ? kPressedShade : 1.0f;
+            const bool own = ownPictures && g.uiRole() == UiRole::Graphic && dynamic_cast<const Image*>(&g) != nullptr;
+            ctx.shade = in.pressed && !(own && n.pressed) ? kPressedShade : 1.0f;
+            if (own) ctx.statePicture = statePicture;
             ctx.clipped = in.clipped && g.maskInteraction() == MaskInteraction::VisibleInsideMask;
             ctx.clip = in.clip;
             ctx.sequence = seq;

@@ -34,6 +34,7 @@ DrawItem& Graphic::beginItem(DrawList& out, const DrawContext& ctx, DrawKind kin
     it.color = Color(base.r * color_.r * ctx.shade, base.g * color_.g * ctx.shade, base.b * color_.b * ctx.shade,
                      base.a * color_.a * ctx.alpha);
     it.rotation = o.angle();
+    it.blur = blur_;
     it.streak = streak_;
     it.layer = ctx.layer;
     it.order = ctx.order;

@@ -33,6 +33,7 @@ struct DrawContext {
     std::uint32_t sequence = 0;
     double time = 0.0;  // the world's clock, for effects that pulse
     float shade = 1.0f;  // colour factor: below 1 under a pressed control
+    const Sprite* statePicture = nullptr;  // a control's pressed or disabled picture for its Image
 };
 
 // How much of a sprite is painted.
@@ -49,10 +50,15 @@ public:
 
     Color color() const override { return color_; }
     void setColor(const Color& c) override { color_ = c; }
-    // How far the graphic moved down this frame (world units, 0 when still): renderers paint a
-    // fading trail of that length above it, so fast motion reads as speed (reels).
+    // Motion blur: strength 0 (sharp) to 1 and how far the graphic moved down this frame (world
+    // units). Renderers paint the blurred look smeared over that length, so fast motion reads as
+    // speed (reels); a strength falling to 0 fades it back to sharp.
+    float blur() const { return blur_; }
     float streak() const { return streak_; }
-    void setStreak(float s) { streak_ = s; }
+    void setMotionBlur(float strength, float length) {
+        blur_ = clamp01(strength);
+        streak_ = length > 0.0f ? length : 0.0f;
+    }
 
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
@@ -85,6 +91,7 @@ protected:
 
     Color color_ = Color::white();
 
+    float blur_ = 0.0f;
     float streak_ = 0.0f;
     bool raycastTarget_ = false;
 

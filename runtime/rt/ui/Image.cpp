@@ -17,8 +17,9 @@ Rect Image::worldRect(const RectTransform* rect) const {
 }
 
 void Image::appendDraws(const DrawContext& ctx, DrawList& out) const {
-    DrawItem& it = beginItem(out, ctx, DrawKind::Sprite, worldRect(ctx.rect), sprite_.color);
-    it.sprite = sprite_;
+    const Sprite& sprite = ctx.statePicture ? *ctx.statePicture : sprite_;
+    DrawItem& it = beginItem(out, ctx, DrawKind::Sprite, worldRect(ctx.rect), sprite.color);
+    it.sprite = sprite;
     it.highlight = highlightOf(material_.get(), ctx.time);
     finishSprite(out, effectiveFill(fill_, material_.get()));
 }

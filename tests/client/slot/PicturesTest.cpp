@@ -9,6 +9,13 @@
 
 #include "SlotTestSupport.hpp"
 #include "art/ArtFiles.hpp"
+#include "art/Style.hpp"
+#include "rt/Engine.hpp"
+#include "rt/render/DrawList.hpp"
+#include "rt/render/SceneWalk.hpp"
+#include "rt/ui/Button.hpp"
+#include "rt/ui/Image.hpp"
+#include "rt/ui/PictureFile.hpp"
 #include "lobby/SlotPictures.hpp"
 #include "rt/Log.hpp"
 #include "rt/ui/SpriteRenderer.hpp"
@@ -43,23 +50,81 @@ TEST(SlotPicturesTest, EverySymbolOfEveryGameShowsItsOwnPicture) {
     }
 }
 
-TEST(SlotPicturesTest, RunningSymbolsTrailAStreakThatEndsWhenTheReelsStop) {
+TEST(SlotPicturesTest, RunningSymbolsAreDrawnBlurredAndFadeBackToSharpWhenTheReelsStop) {
     slottest::SlotScreen screen;
     ASSERT_TRUE(screen.open(1));
-    const auto streaks = [&] {
+    const auto longestBlur = [&](bool wantBlurredFile) {
         float longest = 0.0f;
         for (std::size_t r = 0; r < screen.reelCount(); ++r)
             for (rt::GameObject* symbol : screen.reel(r)->children())
-                if (auto* g = symbol->child(0)->getComponent<rt::SpriteRenderer>())
-                    longest = std::max(longest, g->streak());
+                if (auto* g = symbol->child(0)->getComponent<rt::SpriteRenderer>()) {
+                    longest = std::max(longest, g->blur());
+                    if (wantBlurredFile && g->blur() > 0.0f) {
+                        EXPECT_TRUE(fs::is_regular_file(g->sprite().blurredFile)) << g->sprite().blurredFile;
+                    }
+                }
         return longest;
     };
     float duringRun = 0.0f;
-    screen.spin(slottest::SlotScreen::replyWithWin(0), 30, false,
-                [&](std::int64_t) { duringRun = std::max(duringRun, streaks()); });
-    EXPECT_GT(duringRun, 5.0f) << "running reels show no motion";
-    screen.engine.runFrames(2);
-    EXPECT_EQ(streaks(), 0.0f) << "a stopped symbol keeps its trail";
+    float drawnBlur = 0.0f;
+    screen.spin(slottest::SlotScreen::replyWithWin(0), 30, false, [&](std::int64_t) {
+        duringRun = std::max(duringRun, longestBlur(true));
+        rt::DrawList list;
+        rt::collectDrawList(screen.engine.world(), list);
+        for (const rt::DrawItem& it : list.items) drawnBlur = std::max(drawnBlur, it.blur);
+    });
+    EXPECT_FLOAT_EQ(duringRun, 1.0f) << "reels at full speed are not drawn blurred";
+    EXPECT_FLOAT_EQ(drawnBlur, 1.0f) << "the draw list does not carry the blur";
+    // Right after the last stop the blur fades; 0.3 s later every symbol is sharp.
+    screen.engine.runFor(0.3);
+    EXPECT_EQ(longestBlur(false), 0.0f) << "a stopped symbol stays blurred";
+}
+
+TEST(SlotPicturesTest, EveryStylePictureExistsAndAMissingOneFallsBackWithAWarning) {
+    std::vector<std::string> folders;
+    for (const SlotCatalogEntry& entry : slotCatalog()) {
+        slottest::SlotScreen screen;
+        ASSERT_TRUE(screen.open(entry.slotId)) << entry.objectName;
+        folders.push_back(art::gameFolderName(screen.controller()->casinoFunc->getResourceFolder()));
+    }
+    for (const art::StylePicture& p : art::stylePictures(folders)) {
+        const std::string file = art::styleFile(p.name);
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        const auto size = rt::pngSize(file);
+        ASSERT_TRUE(size.has_value()) << file;
+        EXPECT_LT(p.border.left + p.border.right, size->x) << file << ": borders wider than the picture";
+        EXPECT_LT(p.border.top + p.border.bottom, size->y) << file;
+        const rt::Sprite s = art::stylePicture(p.name, rt::Sprite::rect("Generated", rt::Color::white()));
+        EXPECT_EQ(s.shape, rt::SpriteShape::Picture) << p.name;
+        EXPECT_EQ(s.border, p.border) << p.name;
+        EXPECT_EQ(s.name, "Generated");
+    }
+
+    // A button gets its family's picture and the pressed and disabled ones.
+    rt::Engine engine;
+    rt::GameObject& o = engine.world().createObject("OkButton");
+    o.addComponent<rt::Image>();
+    auto& button = o.addComponent<rt::Button>();
+    art::styleButton(o, rt::Sprite::panel("OkButton", rt::Color::rgba8(200, 60, 60)), false);
+    EXPECT_EQ(o.getComponent<rt::Image>()->sprite().file, art::styleFile("button-red-normal"));
+    EXPECT_TRUE(button.hasStatePictures());
+    button.setInteractable(false);
+    ASSERT_NE(button.statePicture(), nullptr);
+    EXPECT_EQ(button.statePicture()->file, art::styleFile("button-red-disabled"));
+    EXPECT_EQ(art::buttonFamily(rt::Color::rgba8(240, 176, 40)), "gold");
+
+    std::vector<std::string> warnings;
+    auto previous = rt::setLogSink([&](rt::LogLevel level, std::string_view line) {
+        if (level == rt::LogLevel::Warning) warnings.emplace_back(line);
+    });
+    const rt::Sprite generated = rt::Sprite::panel("Dialog", rt::Color::rgba8(28, 22, 48), "TITLE");
+    const rt::Sprite s = art::stylePicture("no-such-style", generated);
+    const rt::Sprite frame = art::reelFrame("NoSuchGameCSV", generated);
+    rt::setLogSink(previous);
+    EXPECT_EQ(s, generated);
+    EXPECT_EQ(frame, generated);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("no-such-style"), std::string::npos) << warnings[0];
 }
 
 TEST(SlotPicturesTest, EveryLobbyGameHasItsPictureAndAMissingPictureFallsBackWithAWarning) {

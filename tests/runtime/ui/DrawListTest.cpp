@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestWorld.hpp"
+#include "rt/render/NineSlice.hpp"
 
 namespace rt::test {
 namespace {
@@ -38,6 +39,34 @@ TEST(DrawList, HorizontalVerticalAndRadialFillShrinkTheVisiblePart) {
         EXPECT_EQ(it->rect, (Rect{-100, -50, 200, 100}));
         EXPECT_FLOAT_EQ(it->fillAmount, c.method == FillMethod::None ? 0.3f : c.amount);
     }
+}
+
+TEST(NineSlice, CornersKeepTheirSizeEdgesStretchAndSmallTargetsShrinkTheBorders) {
+    // A 40 x 30 picture with borders 10 (left), 6 (bottom), 8 (right), 4 (top), at 0.5 units a pixel.
+    const SliceBorder border{10, 6, 8, 4};
+    const NineSliceParts p = nineSlice({0, 0, 300, 100}, {40, 30}, border, 0.5f);
+    ASSERT_EQ(p.count, 9);
+    // Top-left corner: the picture's first 10 x 4 pixels at 5 x 2 units in the target's top-left.
+    EXPECT_EQ(p.parts[0].source, (Rect{0, 0, 10, 4}));
+    EXPECT_EQ(p.parts[0].target, (Rect{0, 98, 5, 2}));
+    // Top edge: stretched across only; middle: both ways; bottom-right corner at its own size.
+    EXPECT_EQ(p.parts[1].source, (Rect{10, 0, 22, 4}));
+    EXPECT_EQ(p.parts[1].target, (Rect{5, 98, 291, 2}));
+    EXPECT_EQ(p.parts[4].source, (Rect{10, 4, 22, 20}));
+    EXPECT_EQ(p.parts[4].target, (Rect{5, 3, 291, 95}));
+    EXPECT_EQ(p.parts[8].source, (Rect{32, 24, 8, 6}));
+    EXPECT_EQ(p.parts[8].target, (Rect{296, 0, 4, 3}));
+
+    // Narrower than its two borders (9 units): both shrink in proportion, no middle column.
+    const NineSliceParts thin = nineSlice({0, 0, 6, 100}, {40, 30}, border, 0.5f);
+    ASSERT_EQ(thin.count, 6);
+    EXPECT_FLOAT_EQ(thin.parts[0].target.w, 6.0f * 5.0f / 9.0f);
+    EXPECT_FLOAT_EQ(thin.parts[1].target.w, 6.0f * 4.0f / 9.0f);
+    // No border: one part, the whole picture over the whole target.
+    const NineSliceParts whole = nineSlice({1, 2, 30, 40}, {40, 30}, {}, 1.0f);
+    ASSERT_EQ(whole.count, 1);
+    EXPECT_EQ(whole.parts[0].source, (Rect{0, 0, 40, 30}));
+    EXPECT_EQ(whole.parts[0].target, (Rect{1, 2, 30, 40}));
 }
 
 TEST(DrawList, MaterialFillParameterDrivesASpriteBar) {

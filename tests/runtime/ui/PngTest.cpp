@@ -140,6 +140,54 @@ TEST(OffscreenPng, PicturesFromFilesAndTheHighlightArePainted) {
     std::filesystem::remove(path);
 }
 
+TEST(OffscreenPng, ANineSlicedPictureKeepsItsCornersAndBordersAtTheirOwnSize) {
+    Env env;
+    // A 40 x 40 picture: blue 10-pixel corners, red 10-pixel edges, a green middle.
+    const auto path = std::filesystem::temp_directory_path() / "orvanta_rt_slice_test.png";
+    {
+        auto painter = sdl::SdlRenderer::offscreen(40, 40);
+        ASSERT_NE(painter, nullptr);
+        DrawList list;
+        list.camera = {{20, 20}, {40, 40}};
+        auto add = [&](Rect r, Color c) {
+            DrawItem& it = list.items.emplace_back();
+            it.rect = it.visible = r;
+            it.color = c;
+            it.sprite = Sprite::rect("part", Color::white());
+        };
+        add({0, 0, 40, 40}, Color(1, 0, 0));
+        for (float x : {0.0f, 30.0f})
+            for (float y : {0.0f, 30.0f}) add({x, y, 10, 10}, Color(0, 0, 1));
+        add({10, 10, 20, 20}, Color(0, 1, 0));
+        painter->paint(list);
+        ASSERT_TRUE(painter->savePng(path.string()));
+    }
+    Engine engine;
+    auto r = sdl::SdlRenderer::offscreen();
+    ASSERT_NE(r, nullptr);
+    World& w = engine.world();
+    for (int i = 0; i < 2; ++i) {
+        GameObject& o = w.createObject(i ? "Sliced" : "Stretched");
+        o.setLocalPosition({0, i ? 120.0f : -120.0f, 0});
+        o.addComponent<RectTransform>(Vec2{400, 160});
+        Sprite picture = Sprite::fromFile(path.string());
+        o.addComponent<Image>(i ? picture.sliced({10, 10, 10, 10}, 1.0f) : picture);
+    }
+    engine.setRenderer(r.get());
+    engine.step();
+    engine.setRenderer(nullptr);
+    // Sliced (400 x 160 around y 120): corners and edges 10 pixels whatever the size.
+    expectColor(r->pixel(sx(-195), sy(195)), Color(0, 0, 1), "sliced, top-left corner");
+    expectColor(r->pixel(sx(195), sy(45)), Color(0, 0, 1), "sliced, bottom-right corner");
+    expectColor(r->pixel(sx(-195), sy(120)), Color(1, 0, 0), "sliced, left edge");
+    expectColor(r->pixel(sx(0), sy(196)), Color(1, 0, 0), "sliced, top edge");
+    expectColor(r->pixel(sx(-185), sy(120)), Color(0, 1, 0), "sliced, middle next to the edge");
+    expectColor(r->pixel(sx(-185), sy(186)), Color(0, 1, 0), "sliced, middle under the top edge");
+    // Stretched: the same picture's left band is 100 pixels wide.
+    expectColor(r->pixel(sx(-150), sy(-120)), Color(1, 0, 0), "stretched, left edge");
+    std::filesystem::remove(path);
+}
+
 TEST(OffscreenPng, WrappedTextIsPaintedOnTheLinesOfTheDrawList) {
     Env env;
     Engine engine;

@@ -109,6 +109,30 @@ TEST(Pointer, APressedControlAndItsLabelArePaintedDarkerUntilTheRelease) {
     o.w.input().feedPointerUp(UiTestWorld::screen({0, 0}));
 }
 
+TEST(Pointer, AControlWithStatePicturesShowsThemWhilePressedAndWhileDisabled) {
+    Overlap o;
+    o.w.image("Label", {}, {60, 20}, Color::white(), o.front);
+    auto* button = o.front->getComponent<Button>();
+    button->setStatePictures(Sprite::rect("FrontPressed", Color::white()), Sprite::rect("FrontDisabled", Color::white()));
+    const auto shown = [&] {
+        o.w.engine.step();
+        const DrawItem* it = o.w.frame().find("Front");
+        return it != nullptr ? it->sprite.name : std::string("none");
+    };
+    const std::string normal = shown();
+    EXPECT_NE(normal, "FrontPressed");
+    o.w.input().feedPointerDown(UiTestWorld::screen({0, 0}));
+    EXPECT_EQ(shown(), "FrontPressed");
+    EXPECT_FLOAT_EQ(o.w.frame().find("Front")->color.r, 1.0f) << "the pressed picture is not darkened again";
+    EXPECT_LT(o.w.frame().find("Label")->color.r, 0.8f) << "the caption still darkens";
+    o.w.input().feedPointerUp(UiTestWorld::screen({0, 0}));
+    EXPECT_EQ(shown(), normal);
+    button->setInteractable(false);
+    EXPECT_EQ(shown(), "FrontDisabled");
+    button->setInteractable(true);
+    EXPECT_EQ(shown(), normal);
+}
+
 TEST(Pointer, MaskedAwayPartsAreNotHitAndClickHandlersMayDestroyThemselves) {
     UiTestWorld w;
     auto& view = w.image("View", {}, {100, 100});
