@@ -111,7 +111,15 @@ END="$(grep "last free spin, series total" "$WORK/run2.txt" || true)"
 SERIES="$(field "series total" "$END")"
 FIRST2="$(grep "tour: spin 1:" "$WORK/run2.txt")"
 LEFT2="$(field "free spins left" "$FIRST2")"
-[ -z "$LEFT2" ] || [ "$LEFT2" -lt "$LEFT" ] || fail "the first spin of run 2 did not count down from $LEFT: $FIRST2"
+# It counts down from where run 1 stopped (or adds a retrigger's games to that), and its series
+# total carries run 1's on: a series started afresh would count from the full series and from 0.
+if [ -n "$LEFT2" ]; then
+  [ "$LEFT2" = "$((LEFT - 1))" ] || [ "$LEFT2" -ge "$LEFT" ] ||
+    fail "the first spin of run 2 did not count down from $LEFT: $FIRST2"
+  TOTAL2="$(field "series total" "$FIRST2")"; WIN2="$(field "win" "$FIRST2")"
+  [ "$TOTAL2" = "$((TOTAL + WIN2))" ] ||
+    fail "the first spin of run 2 did not carry the series total $TOTAL on: $FIRST2"
+fi
 BOOKED="$(sql "SELECT total_free_spins_money_won FROM slot_states WHERE user_id = $USER AND slot_id = 1")"
 SUM="$(sql "SELECT COALESCE(SUM(win), 0) FROM spins WHERE user_id = $USER AND slot_id = 1 AND free_game = 1")"
 [ "$SERIES" = "$BOOKED" ] || fail "the client ended the series with $SERIES, the server booked $BOOKED"
