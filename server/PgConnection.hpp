@@ -8,6 +8,10 @@
 // - Transactions are REPEATABLE READ; a serialisation failure or a deadlock throws
 //   SerializationFailure (Database runs the transaction again), any other error DatabaseError
 //   with the server's message.
+// - The connection is in pipeline mode (PgPipeline): BEGIN is sent with the first statement,
+//   writes (run()) with the next statement that waits, prefetched reads with it too, and a read
+//   repeated with the same bindings while nothing was written takes its earlier answer. COMMIT
+//   carries the writes still queued, so a spin waits about twice (its reads, its commit).
 // - execute() takes the schema lock of the database (a transaction-scoped advisory lock), so the
 //   schema statements of processes starting together run one after another.
 // - A connection the server dropped is re-established at the start of the next transaction.
@@ -21,6 +25,8 @@
 struct pg_conn;
 
 namespace orvanta::server {
+
+class PgPipeline;
 
 // `sql` as PostgreSQL reads it: ?N → $N; INTEGER → BIGINT; INTEGER PRIMARY KEY [AUTOINCREMENT]
 // → an identity column; WITHOUT ROWID dropped; datetime('now') → the UTC time as the same text;
@@ -46,10 +52,13 @@ protected:
     void rollbackTransaction() override;
 
 private:
+    // The session settings and pipeline mode, on a new or re-established connection.
+    void setUp();
     void simple(const char* sql);
     std::string described_;
     Database::Sync sync_;
     pg_conn* conn_ = nullptr;
+    std::unique_ptr<PgPipeline> pipe_;
     int prepared_ = 0;
 };
 

@@ -71,14 +71,32 @@ CREATE TABLE IF NOT EXISTS last_spins(
   reply TEXT NOT NULL);
 )sql";
 
+// Statements that prefetchSpin() announces: the same text (by address) as the reads it stands for.
+constexpr const char* kDeviceAccount = "SELECT user_id FROM devices WHERE phone_id = ?1";
+constexpr const char* kAccount =
+    "SELECT id, fb_id, balance, experience, experience_before, level FROM accounts WHERE id = ?1";
+constexpr const char* kSlotState =
+    "SELECT extras_data, free_spins_data, is_free_spin, number_of_free_spins_left, "
+    "is_last_free_spin, bet, total_free_spins_money_won, from_ticket FROM slot_states "
+    "WHERE user_id = ?1 AND slot_id = ?2";
+constexpr const char* kLastSpin = "SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1";
+
 }  // namespace
 
 PlayerStore::PlayerStore(Database& db) : db_(db) {
     db_.transaction([&] { db_.execute(kSchema); });
 }
 
+void PlayerStore::prefetchSpin(std::string_view phoneId, std::int64_t userId, std::int32_t slotId,
+                               bool lastSpin) {
+    db_.statement(kDeviceAccount).bind(1, phoneId).prefetch();
+    db_.statement(kAccount).bind(1, userId).prefetch();
+    db_.statement(kSlotState).bind(1, userId).bind(2, static_cast<std::int64_t>(slotId)).prefetch();
+    if (lastSpin) db_.statement(kLastSpin).bind(1, userId).prefetch();
+}
+
 std::optional<std::int64_t> PlayerStore::accountOfDevice(std::string_view phoneId) {
-    auto& st = db_.statement("SELECT user_id FROM devices WHERE phone_id = ?1");
+    auto& st = db_.statement(kDeviceAccount);
     st.bind(1, phoneId);
     if (!st.step()) return std::nullopt;
     return st.int64(0);
@@ -129,9 +147,7 @@ void PlayerStore::recordSignIn(std::int64_t userId, std::string_view phoneId,
 }
 
 std::optional<Account> PlayerStore::account(std::int64_t userId) {
-    auto& st = db_.statement(
-        "SELECT id, fb_id, balance, experience, experience_before, level FROM accounts "
-        "WHERE id = ?1");
+    auto& st = db_.statement(kAccount);
     st.bind(1, userId);
     if (!st.step()) return std::nullopt;
     Account a;
@@ -157,10 +173,7 @@ void PlayerStore::saveProgress(const Account& a) {
 }
 
 SlotState PlayerStore::slotState(std::int64_t userId, std::int32_t slotId) {
-    auto& st = db_.statement(
-        "SELECT extras_data, free_spins_data, is_free_spin, number_of_free_spins_left, "
-        "is_last_free_spin, bet, total_free_spins_money_won, from_ticket FROM slot_states "
-        "WHERE user_id = ?1 AND slot_id = ?2");
+    auto& st = db_.statement(kSlotState);
     st.bind(1, userId).bind(2, static_cast<std::int64_t>(slotId));
     SlotState s;
     if (!st.step()) return s;
@@ -271,7 +284,7 @@ void PlayerStore::logSpin(const SpinEntry& e) {
 }
 
 std::optional<StoredSpin> PlayerStore::lastSpin(std::int64_t userId) {
-    auto& st = db_.statement("SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1");
+    auto& st = db_.statement(kLastSpin);
     st.bind(1, userId);
     if (!st.step()) return std::nullopt;
     return StoredSpin{st.text(0), st.text(1), st.text(2)};

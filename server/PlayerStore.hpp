@@ -80,6 +80,10 @@ public:
     // Creates the tables when they do not exist yet.
     explicit PlayerStore(Database& db);
 
+    // Announces the reads of a spin (Statement::prefetch): the device's account, the account, the
+    // slot's state and, when asked, the last spin with a request id.
+    void prefetchSpin(std::string_view phoneId, std::int64_t userId, std::int32_t slotId, bool lastSpin);
+
     std::optional<std::int64_t> accountOfDevice(std::string_view phoneId);
     std::optional<std::int64_t> accountOfFacebook(std::string_view fbId);
     std::int64_t createAccount(std::int64_t balance);
