@@ -298,7 +298,7 @@ void PgConnection::execute(const char* sql) {
 }
 
 std::int64_t PgConnection::lastInsertId() {
-    auto reply = pipe_->sendCommand("SELECT lastval()");
+    auto reply = control(lastval_, "lastval", "SELECT lastval()");
     pipe_->sync();
     if (!reply->result || PQntuples(reply->result) != 1) throw DatabaseError("no row inserted");
     return std::atoll(PQgetvalue(reply->result, 0, 0));
@@ -334,11 +334,20 @@ std::unique_ptr<Lease> PgConnection::tryLease(const std::string& target, const s
     return std::make_unique<PgLease>(conn);
 }
 
+std::shared_ptr<PgPipeline::Reply> PgConnection::control(bool& prepared, const char* name, const char* sql) {
+    if (!prepared) {
+        prepared = true;
+        pipe_->sendPrepare(name, sql, 0, nullptr, &prepared);
+    }
+    return pipe_->sendPrepared(name, 0, nullptr);
+}
+
 void PgConnection::beginTransaction() {
     if (PQstatus(conn_) != CONNECTION_OK) {
         pipe_->drop();
         forgetStatements();
         prepared_ = 0;
+        begin_ = commit_ = lastval_ = false;
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DatabaseError("lost the connection to " + described_ + ": " + message(conn_, nullptr));
@@ -346,13 +355,13 @@ void PgConnection::beginTransaction() {
     }
     pipe_->forgetReads();
     // Sent with the transaction's first statement.
-    pipe_->sendCommand("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    control(begin_, "begin", "BEGIN ISOLATION LEVEL REPEATABLE READ");
 }
 
 void PgConnection::commitTransaction() {
     // The writes not yet answered travel with the COMMIT; when one fails the database skips the
     // COMMIT, and the transaction is rolled back.
-    pipe_->sendCommand("COMMIT");
+    control(commit_, "commit", "COMMIT");
     pipe_->forgetReads();
     pipe_->sync();
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "server/Database.hpp"
+#include "server/PgPipeline.hpp"
 
 #include <string>
 #include <string_view>
@@ -26,7 +27,6 @@ struct pg_conn;
 
 namespace orvanta::server {
 
-class PgPipeline;
 
 // `sql` as PostgreSQL reads it: ?N → $N; INTEGER → BIGINT; INTEGER PRIMARY KEY [AUTOINCREMENT]
 // → an identity column; WITHOUT ROWID dropped; datetime('now') → the UTC time as the same text;
@@ -55,11 +55,14 @@ private:
     // The session settings and pipeline mode, on a new or re-established connection.
     void setUp();
     void simple(const char* sql);
+    // A fixed command of every transaction, prepared once per connection (no parse per use).
+    std::shared_ptr<PgPipeline::Reply> control(bool& prepared, const char* name, const char* sql);
     std::string described_;
     Database::Sync sync_;
     pg_conn* conn_ = nullptr;
     std::unique_ptr<PgPipeline> pipe_;
     int prepared_ = 0;
+    bool begin_ = false, commit_ = false, lastval_ = false;
 };
 
 }  // namespace orvanta::server
