@@ -464,10 +464,11 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     SpinResponse reply = db_.transaction([&]() -> SpinResponse {
         // The spin's reads that need no earlier answer go out together (on PostgreSQL one round
         // trip; the writes then travel with the commit).
-        store_.prefetchSpin(http.token, req.user_id, req.slot_id, !requestId.empty());
         buffs_.prefetch(req.user_id);
         bonus_.prefetch(req.user_id);
-        if (!ownsAccount(http.token, req.user_id)) {
+        if (!requestId.empty()) store_.prefetchLastSpin(req.user_id);
+        const SpinStart start = store_.spinStart(http.token, req.user_id, req.slot_id);
+        if (!start.deviceAccount || *start.deviceAccount != req.user_id || !start.account) {
             forbidden = true;
             return {};
         }
@@ -481,11 +482,10 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
                 }
                 spdlog::warn("spin refused with status 409 (user {}): request id {} repeated with another report",
                              req.user_id, requestId);
-                return stateReply("409", *store_.account(req.user_id), http.token,
-                                  store_.slotState(req.user_id, req.slot_id));
+                return stateReply("409", *start.account, http.token, start.slot);
             }
         }
-        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token, prepared);
+        SpinResponse r = booking_.book(req, *start.account, start.slot, http.token, prepared);
         // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
         // booked spin's come from the buff effect); a win multiplier's part shows in the win.
         fillBonusDates(r.data.spin.userData, dates);
