@@ -203,6 +203,34 @@ TEST(Database, RewritesTheSqliteFormsForPostgres) {
     }
 }
 
+// The database drops the connection (a restart, an operator): the request under way fails, the
+// next one opens the connection again, prepares its statements again and books.
+TEST(Database, OpensADroppedConnectionAgain) {
+    using orvanta::server::testing::PgCluster;
+    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
+    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
+    static constexpr const char* kBackend = "SELECT pg_backend_pid()";
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    PlayerStore store(db);
+    const auto id = db.transaction([&] { return store.createAccount(100); });
+    const std::int64_t backend = db.transaction([&] {
+        auto& st = db.statement(kBackend);
+        EXPECT_TRUE(st.step());
+        return st.int64(0);
+    });
+    // Waits (up to 5 s) until the backend has gone.
+    PgCluster::instance().admin("SELECT pg_terminate_backend(" + std::to_string(backend) + ", 5000)");
+    auto addOne = [&] {
+        auto a = *store.account(id);
+        a.balance += 1;
+        store.saveProgress(a);
+    };
+    EXPECT_THROW(db.transaction(addOne), DatabaseError);  // the drop is found by this request
+    db.transaction(addOne);
+    db.transaction([&] { EXPECT_EQ(store.account(id)->balance, 101); });
+}
+
 TEST(Database, RefusesAServerItCannotReach) {
     try {
         Database db("postgresql://orvanta:secret@/nowhere?host=/nonexistent-socket-dir", Database::Sync::Normal);
