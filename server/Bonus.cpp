@@ -12,6 +12,9 @@ namespace orvanta::server {
 
 namespace {
 
+constexpr const char* kStateSql =
+    "SELECT last_collect, next_collect, times_collected FROM bonus_state WHERE user_id = ?1";
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS bonus_state(
   user_id INTEGER PRIMARY KEY,
@@ -71,9 +74,10 @@ std::vector<std::int64_t> Bonus::prizeTable(std::int32_t level) {
     return out;
 }
 
+void Bonus::prefetch(std::int64_t userId) { db_.statement(kStateSql).bind(1, userId).prefetch(); }
+
 Bonus::State Bonus::state(std::int64_t userId) {
-    auto& st = db_.statement(
-        "SELECT last_collect, next_collect, times_collected FROM bonus_state WHERE user_id = ?1");
+    auto& st = db_.statement(kStateSql);
     st.bind(1, userId);
     State s;
     if (st.step()) s = State{st.int64(0), st.int64(1), static_cast<std::int32_t>(st.int64(2))};

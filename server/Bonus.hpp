@@ -59,6 +59,8 @@ public:
     static std::string dateText(std::time_t t);
 
     BonusDates dates(std::int64_t userId);
+    // Announces the read of dates() (Statement::prefetch).
+    void prefetch(std::int64_t userId);
     // The player's open wheel, dealt when the bonus is due and none is open (the same wheel is
     // answered again until it is collected). Empty (id 0) when the bonus is not due.
     BonusWheel take(std::int64_t userId, std::int32_t level);

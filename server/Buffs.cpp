@@ -31,6 +31,16 @@ CREATE TABLE IF NOT EXISTS buffs_in_force(
 CREATE INDEX IF NOT EXISTS buffs_in_force_user ON buffs_in_force(user_id);
 )sql";
 
+// The spots caught at the level the account is saved with (the level of every request but a
+// spin's reply after a level-up), with that level: one read that needs no earlier answer, so it
+// can be announced with the request's other reads.
+constexpr const char* kCaughtAtSavedLevel =
+    "SELECT a.level, c.spot FROM accounts a LEFT JOIN buff_catches c ON c.user_id = a.id AND c.level = a.level "
+    "WHERE a.id = ?1";
+constexpr const char* kCaughtAtLevel = "SELECT spot FROM buff_catches WHERE user_id = ?1 AND level = ?2";
+constexpr const char* kInForce =
+    "SELECT id, kind, value, spins_left FROM buffs_in_force WHERE user_id = ?1 ORDER BY id";
+
 std::int32_t clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -91,9 +101,29 @@ Buffs::Buffs(Database& db) : db_(db) {
     db_.transaction([&] { db_.execute(kSchema); });
 }
 
+void Buffs::prefetch(std::int64_t userId) {
+    db_.statement(kCaughtAtSavedLevel).bind(1, userId).prefetch();
+    db_.statement(kInForce).bind(1, userId).prefetch();
+}
+
+unsigned Buffs::caughtSpots(std::int64_t userId, std::int32_t level) {
+    unsigned caught = 0;
+    bool saved = false;
+    auto& st = db_.statement(kCaughtAtSavedLevel);
+    st.bind(1, userId);
+    while (st.step() && st.int64(0) == level) {
+        saved = true;
+        if (!st.isNull(1)) caught |= 1u << (st.int64(1) & 31);
+    }
+    if (saved) return caught;
+    auto& other = db_.statement(kCaughtAtLevel);
+    other.bind(1, userId).bind(2, static_cast<std::int64_t>(level));
+    while (other.step()) caught |= 1u << (other.int64(0) & 31);
+    return caught;
+}
+
 std::vector<BuffInForce> Buffs::inForce(std::int64_t userId) {
-    auto& st = db_.statement(
-        "SELECT id, kind, value, spins_left FROM buffs_in_force WHERE user_id = ?1 ORDER BY id");
+    auto& st = db_.statement(kInForce);
     st.bind(1, userId);
     std::vector<BuffInForce> out;
     while (st.step())
@@ -197,6 +227,7 @@ int Buffs::catchCrossed(std::int64_t userId, std::int32_t levelBefore, std::int6
 
 std::vector<SpinResponseLevelBuffToCatch> Buffs::toCatch(std::int64_t userId, std::int32_t level) {
     std::vector<SpinResponseLevelBuffToCatch> out;
+    const unsigned caught = caughtSpots(userId, level);
     const auto& spots = buffSpots();
     for (std::size_t i = 0; i < spots.size(); ++i) {
         const BuffSpot& s = spots[i];
@@ -208,9 +239,7 @@ std::vector<SpinResponseLevelBuffToCatch> Buffs::toCatch(std::int64_t userId, st
         b.buff_unlock_id = s.unlockId;
         b.level = level;
         b.exp_percentage = s.percent;
-        auto& st = db_.statement("SELECT 1 FROM buff_catches WHERE user_id = ?1 AND level = ?2 AND spot = ?3");
-        st.bind(1, userId).bind(2, level).bind(3, s.unlockId);
-        b.is_caught = st.step() ? 1 : 0;
+        b.is_caught = static_cast<std::int32_t>((caught >> s.unlockId) & 1u);
         b.type = static_cast<std::int32_t>(o.kind);
         b.value = o.value;
         b.description = offerDescription(o, level);
@@ -233,6 +262,7 @@ void Buffs::fillLevel(SpinResponseLevel& level, std::int64_t userId, std::int32_
         u.active = levelAfter >= s.levelToUnlock ? 1 : 0;
         level.level_buff_unlock.push_back(u);
     }
+    prefetch(userId);  // both reads below in one round trip
     level.level_buff_to_catch = toCatch(userId, levelAfter);
     level.level_buff_to_catch_prev = std::move(prev);
     for (const BuffInForce& b : inForce(userId)) {

@@ -83,6 +83,8 @@ public:
                      std::int64_t sizeBefore, std::int32_t levelAfter, std::int64_t inLevelAfter,
                      std::int64_t sizeAfter);
 
+    // Announces the reads of toCatch() at the saved level and of inForce() (Statement::prefetch).
+    void prefetch(std::int64_t userId);
     // The spots of `level` as the reply lists them, with is_caught from the table.
     std::vector<SpinResponseLevelBuffToCatch> toCatch(std::int64_t userId, std::int32_t level);
     std::vector<BuffInForce> inForce(std::int64_t userId);
@@ -101,6 +103,8 @@ public:
     std::int64_t takeWinExtra() { return std::exchange(winExtra_, 0); }
 
 private:
+    // Bit n set when spot n of `level` is caught.
+    unsigned caughtSpots(std::int64_t userId, std::int32_t level);
     Database& db_;
     // Written by onSpin and read by takeWinExtra on the thread of the spin's transaction; one per
     // thread, as transactions run side by side on a store with several connections.

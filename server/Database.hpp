@@ -17,6 +17,10 @@
 // - statement(sql) may only be called inside transaction(); the statement it returns is reset
 //   and its bindings cleared, ready to bind. Parameters are written ?1, ?2, ...; the SQL both
 //   engines accept is described in docs/ARCHITECTURE.md.
+// - PostgreSQL pipelines a transaction's statements (PgPipeline): BEGIN travels with the first
+//   statement, writes with the next statement that waits, announced reads (prefetch()) with it
+//   too, and a read stepped again with the same bindings while nothing was written takes the
+//   rows it had. So a spin waits for the database about twice, not once per statement.
 #pragma once
 
 #include <chrono>
@@ -54,11 +58,18 @@ public:
     virtual Statement& bind(int index, std::string_view text) = 0;
     // Steps once: true while a row is available, false when done. Throws DatabaseError.
     virtual bool step() = 0;
-    // Steps a statement that returns no rows.
-    void run() {
+    // Runs a statement that returns no rows. PostgreSQL sends a write (any statement but a SELECT)
+    // with the next statement that waits for the database (a read, changes(), lastInsertId(),
+    // the commit), so its error, if any, is thrown there; the transaction fails either way.
+    virtual void run() {
         while (step()) {
         }
     }
+    // Announces a bound read that the transaction will step soon. PostgreSQL sends it now,
+    // in the same round trip as the next statement that waits; when the same statement bound the
+    // same way is stepped later and nothing was written in between, it takes those rows (so a
+    // read gives the same rows whether it was announced or not). SQLite: nothing.
+    virtual void prefetch() {}
     virtual std::int64_t int64(int column) const = 0;
     virtual std::string text(int column) const = 0;
     virtual bool isNull(int column) const = 0;

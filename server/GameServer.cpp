@@ -462,10 +462,18 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
     // The engine's replay runs before the writer lock is taken, on a guess of the series state.
     const auto prepared = booking_.prepare(req);
     SpinResponse reply = db_.transaction([&]() -> SpinResponse {
-        if (!ownsAccount(http.token, req.user_id)) {
+        // The spin's reads that need no earlier answer go out together (on PostgreSQL one round
+        // trip; the writes then travel with the commit).
+        buffs_.prefetch(req.user_id);
+        bonus_.prefetch(req.user_id);
+        if (!requestId.empty()) store_.prefetchLastSpin(req.user_id);
+        const SpinStart start = store_.spinStart(http.token, req.user_id, req.slot_id);
+        if (!start.deviceAccount || *start.deviceAccount != req.user_id || !start.account) {
             forbidden = true;
             return {};
         }
+        // Read before the booking writes, so that it is answered with the reads above.
+        const BonusDates dates = bonus_.dates(req.user_id);
         if (!requestId.empty()) {
             if (auto last = store_.lastSpin(req.user_id); last && last->requestId == requestId) {
                 if (last->requestBody == http.body) {
@@ -474,14 +482,13 @@ HttpResponse GameServer::spin(const HttpRequest& http) {
                 }
                 spdlog::warn("spin refused with status 409 (user {}): request id {} repeated with another report",
                              req.user_id, requestId);
-                return stateReply("409", *store_.account(req.user_id), http.token,
-                                  store_.slotState(req.user_id, req.slot_id));
+                return stateReply("409", *start.account, http.token, start.slot);
             }
         }
-        SpinResponse r = booking_.book(req, *store_.account(req.user_id), http.token, prepared);
+        SpinResponse r = booking_.book(req, *start.account, start.slot, http.token, prepared);
         // The booking's reply gets the bonus dates, and the buff lists when it was refused (a
         // booked spin's come from the buff effect); a win multiplier's part shows in the win.
-        fillBonusDates(r.data.spin.userData, req.user_id);
+        fillBonusDates(r.data.spin.userData, dates);
         const std::int64_t winExtra = buffs_.takeWinExtra();
         if (r.status == "200") {
             r.data.spin.userData.current_win += winExtra;
@@ -503,14 +510,13 @@ SpinResponse GameServer::playerState(const char* status, const Account& account,
                                      std::int64_t balanceBefore) {
     SpinResponse r = stateReply(status, account, deviceId, SlotState{});
     r.data.spin.userData.money_before = std::to_string(balanceBefore);
-    fillBonusDates(r.data.spin.userData, account.id);
+    fillBonusDates(r.data.spin.userData, bonus_.dates(account.id));
     buffs_.fillLevel(r.data.spin.levelData, account.id, account.level, account.level,
                      buffs_.toCatch(account.id, account.level));
     return r;
 }
 
-void GameServer::fillBonusDates(SpinResponseUserData& user, std::int64_t userId) {
-    const BonusDates d = bonus_.dates(userId);
+void GameServer::fillBonusDates(SpinResponseUserData& user, const BonusDates& d) {
     user.bonus_collect = d.lastCollect;
     user.bonus_collect_next = d.nextCollect;
     user.server_date = d.serverDate;

@@ -107,7 +107,7 @@ private:
     // The player's state as a spin reply (no change booked), with the bonus dates and buffs.
     SpinResponse playerState(const char* status, const Account& account, const std::string& deviceId,
                              std::int64_t balanceBefore);
-    void fillBonusDates(SpinResponseUserData& user, std::int64_t userId);
+    static void fillBonusDates(SpinResponseUserData& user, const BonusDates& dates);
     // The account the authorised device signed in to, when it is `userId`.
     bool ownsAccount(const std::string& deviceId, std::int64_t userId);
 

@@ -1,5 +1,7 @@
 #include "server/PgConnection.hpp"
 
+#include "server/PgPipeline.hpp"
+
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -35,12 +37,25 @@ void check(pg_conn* conn, PGresult* res, const char* what) {
     throw DatabaseError(text);
 }
 
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
+bool isRead(std::string_view sql) {
+    const auto p = sql.find_first_not_of(" \t\r\n(");
+    return p != std::string_view::npos && sql.size() - p >= 6 && sameWord(sql.substr(p, 6), "SELECT");
+}
+
 class PgStatement : public Statement {
 public:
-    PgStatement(pg_conn* conn, std::string sql, int parameters, std::string name)
-        : conn_(conn), sql_(std::move(sql)), name_(std::move(name)),
+    PgStatement(PgPipeline& pipe, std::string sql, int parameters, std::string name)
+        : pipe_(pipe), sql_(std::move(sql)), name_(std::move(name)), read_(isRead(sql_)),
           values_(static_cast<std::size_t>(parameters)), bound_(static_cast<std::size_t>(parameters), 0) {}
-    ~PgStatement() override { PQclear(result_); }
 
     Statement& bind(int index, std::int64_t value) override {
         slot(index, kInt8) = std::to_string(value);
@@ -51,27 +66,46 @@ public:
         return *this;
     }
     bool step() override {
-        if (!result_) execute();
-        return ++row_ < PQntuples(result_);
+        if (!reply_) reply_ = send();
+        if (!reply_->ready) pipe_.sync();
+        if (!reply_->result)
+            throw DatabaseError("statement failed: an earlier statement of the transaction failed");
+        return ++row_ < PQntuples(reply_->result);
+    }
+    void run() override {
+        if (read_) {
+            Statement::run();
+        } else if (!reply_) {
+            reply_ = send();  // answered with the next statement that waits
+        }
+    }
+    void prefetch() override {
+        if (read_ && !reply_) {
+            std::string k = key();
+            if (!pipe_.cached(k)) pipe_.remember(std::move(k), queue());
+        }
     }
     std::int64_t int64(int column) const override {
-        const char* v = PQgetvalue(result_, row_, column);
+        const char* v = PQgetvalue(reply_->result, row_, column);
         if (v[0] == 't' && v[1] == '\0') return 1;  // booleans read as 0 and 1
         std::int64_t out = 0;
         std::from_chars(v, v + std::strlen(v), out);
         return out;
     }
     std::string text(int column) const override {
-        return std::string(PQgetvalue(result_, row_, column),
-                           static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+        return std::string(PQgetvalue(reply_->result, row_, column),
+                           static_cast<std::size_t>(PQgetlength(reply_->result, row_, column)));
     }
-    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
-    std::int64_t changes() const override { return changes_; }
+    bool isNull(int column) const override { return PQgetisnull(reply_->result, row_, column) != 0; }
+    std::int64_t changes() const override {
+        if (!reply_) return 0;
+        if (!reply_->ready) pipe_.sync();
+        const char* n = reply_->result ? PQcmdTuples(reply_->result) : nullptr;
+        return n && *n ? std::atoll(n) : 0;
+    }
     void reset() override {
-        PQclear(result_);
-        result_ = nullptr;
+        reply_.reset();
         row_ = -1;
-        changes_ = 0;
         std::fill(bound_.begin(), bound_.end(), 0);
     }
 
@@ -83,43 +117,48 @@ private:
         bound_[i] = type;
         return values_[i];
     }
-    void execute() {
+    // The statement and its bindings, as the pipeline keeps read answers.
+    std::string key() const {
+        std::string k = name_;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            k += bound_[i] == kInt8 ? 'i' : bound_[i] == kText ? 't' : 'n';
+            if (bound_[i]) k.append(std::to_string(values_[i].size())).append(1, ':').append(values_[i]);
+        }
+        return k;
+    }
+    // A read takes the answer the transaction already has for it, else is sent and remembered; a
+    // write is sent and makes every remembered answer stale.
+    PgPipeline::ReplyPtr send() {
+        if (!read_) {
+            pipe_.forgetReads();
+            return queue();
+        }
+        std::string k = key();
+        if (auto known = pipe_.cached(k)) return known;
+        auto reply = queue();
+        pipe_.remember(std::move(k), reply);
+        return reply;
+    }
+    PgPipeline::ReplyPtr queue() {
         if (!prepared_) {
             // The types of the first bindings fix the parameters' types.
-            PGresult* res =
-                PQprepare(conn_, name_.c_str(), sql_.c_str(), static_cast<int>(bound_.size()), bound_.data());
-            check(conn_, res, "cannot prepare statement");
-            PQclear(res);
             prepared_ = true;
+            pipe_.sendPrepare(name_, sql_, static_cast<int>(bound_.size()), bound_.data(), &prepared_);
         }
         std::vector<const char*> values(values_.size());
         for (std::size_t i = 0; i < values_.size(); ++i) values[i] = bound_[i] ? values_[i].c_str() : nullptr;
-        PGresult* res = PQexecPrepared(conn_, name_.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                       nullptr, 0);
-        check(conn_, res, "statement failed");
-        result_ = res;
-        const char* n = PQcmdTuples(res);
-        changes_ = n && *n ? std::atoll(n) : 0;
+        return pipe_.sendPrepared(name_, static_cast<int>(values.size()), values.data());
     }
 
-    pg_conn* conn_;
+    PgPipeline& pipe_;
     std::string sql_, name_;
+    bool read_;
     std::vector<std::string> values_;
     std::vector<Oid> bound_;  // 0 = unbound (NULL)
     bool prepared_ = false;
-    PGresult* result_ = nullptr;
+    PgPipeline::ReplyPtr reply_;
     int row_ = -1;
-    std::int64_t changes_ = 0;
 };
-
-bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -204,13 +243,30 @@ PgConnection::PgConnection(const std::string& target, const std::string& describ
         conn_ = nullptr;
         throw DatabaseError("cannot open database " + described_ + ": " + reason);
     }
-    simple("SET client_encoding TO 'UTF8'");
-    if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
     // Notices (IF NOT EXISTS on an existing table) stay out of the log.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    pipe_ = std::make_unique<PgPipeline>(conn_);
+    try {
+        setUp();
+    } catch (...) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+PgConnection::~PgConnection() {
+    pipe_.reset();
+    PQfinish(conn_);
+}
+
+void PgConnection::setUp() {
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
+    simple("SET client_encoding TO 'UTF8'");
+    if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
+    if (!PQenterPipelineMode(conn_))
+        throw DatabaseError("cannot open database " + described_ + ": " + message(conn_, nullptr));
+}
 
 void PgConnection::simple(const char* sql) {
     PGresult* res = PQexec(conn_, sql);
@@ -221,10 +277,18 @@ void PgConnection::simple(const char* sql) {
 std::unique_ptr<Statement> PgConnection::prepare(const char* sql) {
     int parameters = 0;
     std::string text = postgresSql(sql, &parameters);
-    return std::make_unique<PgStatement>(conn_, std::move(text), parameters, "s" + std::to_string(++prepared_));
+    return std::make_unique<PgStatement>(*pipe_, std::move(text), parameters, "s" + std::to_string(++prepared_));
 }
 
 void PgConnection::execute(const char* sql) {
+    // Schema statements are several commands in one text, which only the simple protocol takes.
+    pipe_->sync();
+    pipe_->forgetReads();
+    PQexitPipelineMode(conn_);
+    struct Back {
+        pg_conn* conn;
+        ~Back() { PQenterPipelineMode(conn); }
+    } back{conn_};
     const std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")";
     simple(lock.c_str());
     const std::string text = postgresSql(sql);
@@ -234,11 +298,10 @@ void PgConnection::execute(const char* sql) {
 }
 
 std::int64_t PgConnection::lastInsertId() {
-    PGresult* res = PQexec(conn_, "SELECT lastval()");
-    check(conn_, res, "no row inserted");
-    const std::int64_t id = std::atoll(PQgetvalue(res, 0, 0));
-    PQclear(res);
-    return id;
+    auto reply = control(lastval_, "lastval", "SELECT lastval()");
+    pipe_->sync();
+    if (!reply->result || PQntuples(reply->result) != 1) throw DatabaseError("no row inserted");
+    return std::atoll(PQgetvalue(reply->result, 0, 0));
 }
 
 namespace {
@@ -271,23 +334,56 @@ std::unique_ptr<Lease> PgConnection::tryLease(const std::string& target, const s
     return std::make_unique<PgLease>(conn);
 }
 
+std::shared_ptr<PgPipeline::Reply> PgConnection::control(bool& prepared, const char* name, const char* sql) {
+    if (!prepared) {
+        prepared = true;
+        pipe_->sendPrepare(name, sql, 0, nullptr, &prepared);
+    }
+    return pipe_->sendPrepared(name, 0, nullptr);
+}
+
 void PgConnection::beginTransaction() {
     if (PQstatus(conn_) != CONNECTION_OK) {
+        pipe_->drop();
         forgetStatements();
         prepared_ = 0;
+        begin_ = commit_ = lastval_ = false;
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DatabaseError("lost the connection to " + described_ + ": " + message(conn_, nullptr));
-        simple("SET client_encoding TO 'UTF8'");
-        if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
+        setUp();
     }
-    simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    pipe_->forgetReads();
+    // Sent with the transaction's first statement.
+    control(begin_, "begin", "BEGIN ISOLATION LEVEL REPEATABLE READ");
 }
 
-void PgConnection::commitTransaction() { simple("COMMIT"); }
+void PgConnection::commitTransaction() {
+    // The writes not yet answered travel with the COMMIT; when one fails the database skips the
+    // COMMIT, and the transaction is rolled back.
+    control(commit_, "commit", "COMMIT");
+    pipe_->forgetReads();
+    pipe_->sync();
+}
 
 void PgConnection::rollbackTransaction() {
-    if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "ROLLBACK"));
+    pipe_->forgetReads();
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        pipe_->drop();
+        return;
+    }
+    // What is still queued is read first (its failure is the one being rolled back, or is of no
+    // interest now): a ROLLBACK behind a failed command would be skipped with it.
+    try {
+        pipe_->sync();
+    } catch (const DatabaseError&) {
+    }
+    try {
+        pipe_->sendCommand("ROLLBACK");
+        pipe_->sync();
+    } catch (const DatabaseError&) {
+        // A lost connection is opened again at the next transaction.
+    }
 }
 
 }  // namespace orvanta::server

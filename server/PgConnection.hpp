@@ -8,12 +8,17 @@
 // - Transactions are REPEATABLE READ; a serialisation failure or a deadlock throws
 //   SerializationFailure (Database runs the transaction again), any other error DatabaseError
 //   with the server's message.
+// - The connection is in pipeline mode (PgPipeline): BEGIN is sent with the first statement,
+//   writes (run()) with the next statement that waits, prefetched reads with it too, and a read
+//   repeated with the same bindings while nothing was written takes its earlier answer. COMMIT
+//   carries the writes still queued, so a spin waits about twice (its reads, its commit).
 // - execute() takes the schema lock of the database (a transaction-scoped advisory lock), so the
 //   schema statements of processes starting together run one after another.
 // - A connection the server dropped is re-established at the start of the next transaction.
 #pragma once
 
 #include "server/Database.hpp"
+#include "server/PgPipeline.hpp"
 
 #include <string>
 #include <string_view>
@@ -21,6 +26,7 @@
 struct pg_conn;
 
 namespace orvanta::server {
+
 
 // `sql` as PostgreSQL reads it: ?N → $N; INTEGER → BIGINT; INTEGER PRIMARY KEY [AUTOINCREMENT]
 // → an identity column; WITHOUT ROWID dropped; datetime('now') → the UTC time as the same text;
@@ -46,11 +52,17 @@ protected:
     void rollbackTransaction() override;
 
 private:
+    // The session settings and pipeline mode, on a new or re-established connection.
+    void setUp();
     void simple(const char* sql);
+    // A fixed command of every transaction, prepared once per connection (no parse per use).
+    std::shared_ptr<PgPipeline::Reply> control(bool& prepared, const char* name, const char* sql);
     std::string described_;
     Database::Sync sync_;
     pg_conn* conn_ = nullptr;
+    std::unique_ptr<PgPipeline> pipe_;
     int prepared_ = 0;
+    bool begin_ = false, commit_ = false, lastval_ = false;
 };
 
 }  // namespace orvanta::server

@@ -71,14 +71,63 @@ CREATE TABLE IF NOT EXISTS last_spins(
   reply TEXT NOT NULL);
 )sql";
 
+// Reads named once, so that an announced read (prefetch) and the read itself are one statement.
+constexpr const char* kDeviceAccount = "SELECT user_id FROM devices WHERE phone_id = ?1";
+constexpr const char* kAccount =
+    "SELECT id, fb_id, balance, experience, experience_before, level FROM accounts WHERE id = ?1";
+constexpr const char* kSlotState =
+    "SELECT extras_data, free_spins_data, is_free_spin, number_of_free_spins_left, "
+    "is_last_free_spin, bet, total_free_spins_money_won, from_ticket FROM slot_states "
+    "WHERE user_id = ?1 AND slot_id = ?2";
+// The spin's start in one read (spinStart): the device's account, the account, the slot's state.
+constexpr const char* kSpinStart =
+    "SELECT (SELECT user_id FROM devices WHERE phone_id = ?1), a.id, a.fb_id, a.balance, a.experience, "
+    "a.experience_before, a.level, s.extras_data, s.free_spins_data, s.is_free_spin, "
+    "s.number_of_free_spins_left, s.is_last_free_spin, s.bet, s.total_free_spins_money_won, s.from_ticket "
+    "FROM (SELECT ?2 AS id) k LEFT JOIN accounts a ON a.id = k.id "
+    "LEFT JOIN slot_states s ON s.user_id = k.id AND s.slot_id = ?3";
+constexpr const char* kLastSpin = "SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1";
+
 }  // namespace
 
 PlayerStore::PlayerStore(Database& db) : db_(db) {
     db_.transaction([&] { db_.execute(kSchema); });
 }
 
+void PlayerStore::prefetchLastSpin(std::int64_t userId) { db_.statement(kLastSpin).bind(1, userId).prefetch(); }
+
+SpinStart PlayerStore::spinStart(std::string_view phoneId, std::int64_t userId, std::int32_t slotId) {
+    auto& st = db_.statement(kSpinStart);
+    st.bind(1, phoneId).bind(2, userId).bind(3, static_cast<std::int64_t>(slotId));
+    SpinStart out;
+    if (!st.step()) return out;
+    if (!st.isNull(0)) out.deviceAccount = st.int64(0);
+    if (!st.isNull(1)) {
+        Account a;
+        a.id = st.int64(1);
+        a.fbId = st.text(2);
+        a.balance = st.int64(3);
+        a.experience = st.int64(4);
+        a.experienceBefore = st.int64(5);
+        a.level = static_cast<std::int32_t>(st.int64(6));
+        out.account = a;
+    }
+    if (!st.isNull(7)) {
+        SlotState& slot = out.slot;
+        slot.extrasData = st.text(7);
+        slot.freeSpinsData = st.text(8);
+        slot.isFreeSpin = static_cast<std::int32_t>(st.int64(9));
+        slot.numberOfFreeSpinsLeft = static_cast<std::int32_t>(st.int64(10));
+        slot.isLastFreeSpin = static_cast<std::int32_t>(st.int64(11));
+        slot.bet = st.int64(12);
+        slot.totalFreeSpinsMoneyWon = st.int64(13);
+        slot.fromTicket = static_cast<std::int32_t>(st.int64(14));
+    }
+    return out;
+}
+
 std::optional<std::int64_t> PlayerStore::accountOfDevice(std::string_view phoneId) {
-    auto& st = db_.statement("SELECT user_id FROM devices WHERE phone_id = ?1");
+    auto& st = db_.statement(kDeviceAccount);
     st.bind(1, phoneId);
     if (!st.step()) return std::nullopt;
     return st.int64(0);
@@ -129,9 +178,7 @@ void PlayerStore::recordSignIn(std::int64_t userId, std::string_view phoneId,
 }
 
 std::optional<Account> PlayerStore::account(std::int64_t userId) {
-    auto& st = db_.statement(
-        "SELECT id, fb_id, balance, experience, experience_before, level FROM accounts "
-        "WHERE id = ?1");
+    auto& st = db_.statement(kAccount);
     st.bind(1, userId);
     if (!st.step()) return std::nullopt;
     Account a;
@@ -157,10 +204,7 @@ void PlayerStore::saveProgress(const Account& a) {
 }
 
 SlotState PlayerStore::slotState(std::int64_t userId, std::int32_t slotId) {
-    auto& st = db_.statement(
-        "SELECT extras_data, free_spins_data, is_free_spin, number_of_free_spins_left, "
-        "is_last_free_spin, bet, total_free_spins_money_won, from_ticket FROM slot_states "
-        "WHERE user_id = ?1 AND slot_id = ?2");
+    auto& st = db_.statement(kSlotState);
     st.bind(1, userId).bind(2, static_cast<std::int64_t>(slotId));
     SlotState s;
     if (!st.step()) return s;
@@ -271,7 +315,7 @@ void PlayerStore::logSpin(const SpinEntry& e) {
 }
 
 std::optional<StoredSpin> PlayerStore::lastSpin(std::int64_t userId) {
-    auto& st = db_.statement("SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1");
+    auto& st = db_.statement(kLastSpin);
     st.bind(1, userId);
     if (!st.step()) return std::nullopt;
     return StoredSpin{st.text(0), st.text(1), st.text(2)};

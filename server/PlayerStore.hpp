@@ -47,6 +47,12 @@ struct SlotState {
     std::int32_t fromTicket = 0;
 };
 
+struct SpinStart {
+    std::optional<std::int64_t> deviceAccount;  // the account of the device, if it has one
+    std::optional<Account> account;
+    SlotState slot;
+};
+
 struct Ticket {
     std::int64_t ticketId = 0;
     std::int32_t ticketTypeId = 0;
@@ -79,6 +85,12 @@ class PlayerStore {
 public:
     // Creates the tables when they do not exist yet.
     explicit PlayerStore(Database& db);
+
+    // What a spin reads of its player, in one statement: the account the device belongs to, the
+    // account and the slot's saved state (empty when never spun).
+    SpinStart spinStart(std::string_view phoneId, std::int64_t userId, std::int32_t slotId);
+    // Announces the read of lastSpin() (Statement::prefetch).
+    void prefetchLastSpin(std::int64_t userId);
 
     std::optional<std::int64_t> accountOfDevice(std::string_view phoneId);
     std::optional<std::int64_t> accountOfFacebook(std::string_view fbId);

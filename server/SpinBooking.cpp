@@ -149,11 +149,11 @@ std::optional<SpinBooking::Prepared> SpinBooking::prepare(const SpinRequest& req
     return p;
 }
 
-SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const std::string& device,
-                               const std::optional<Prepared>& prepared) {
+SpinResponse SpinBooking::book(const SpinRequest& req, Account account, const SlotState& saved,
+                               const std::string& device, const std::optional<Prepared>& prepared) {
     const Title* title = findTitle(req.slot_id);
     const bool isSlot = title && title->isSlot();
-    const SlotState state = isSlot ? store_.slotState(account.id, req.slot_id) : SlotState{};
+    const SlotState state = isSlot ? saved : SlotState{};
 
     const Account unchanged = account;
     auto refuse = [&](const char* status, const std::string& why) {

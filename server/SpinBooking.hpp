@@ -69,9 +69,10 @@ public:
     // Thread-safe; outside any transaction, so replays of many players overlap with the writer.
     std::optional<Prepared> prepare(const SpinRequest& request) const;
 
-    // Books (or refuses) the spin of `account`. Must run inside the request's transaction.
-    SpinResponse book(const SpinRequest& request, Account account, const std::string& deviceId,
-                      const std::optional<Prepared>& prepared = std::nullopt);
+    // Books (or refuses) the spin of `account`, whose saved state of the request's slot is `saved`
+    // (both read in the request's transaction). Must run inside that transaction.
+    SpinResponse book(const SpinRequest& request, Account account, const SlotState& saved,
+                      const std::string& deviceId, const std::optional<Prepared>& prepared = std::nullopt);
 
     const SpinReplay& replay() const { return *replay_; }
 

@@ -5,8 +5,11 @@
 #   tools/cluster.sh BUILD N [PORT]   start a PostgreSQL cluster in BUILD/cluster/ (made with
 #                                     initdb on first use) and N servers on 127.0.0.1, ports
 #                                     PORT..PORT+N-1 (default 8084); Ctrl-C stops them all
-#   tools/cluster.sh BUILD bench      the load generator against 1, 2 and 4 servers on
-#                                     PostgreSQL and one server on SQLite, one after another
+#   tools/cluster.sh BUILD bench      the load generator against one server on SQLite and 1, 2
+#                                     and 4 servers on PostgreSQL, one after another; with
+#                                     ORVANTA_BENCH_ROUNDS=R the four runs are repeated R times
+#                                     (each round prints the machine's load average first), so
+#                                     that a shared machine's figures can be compared back to back
 #
 # PostgreSQL listens only on a Unix socket in BUILD/cluster/ (no TCP port). It runs as the
 # `postgres` user when this script runs as root. Its settings: synchronous_commit=off (a commit
@@ -75,14 +78,17 @@ if [ "${1:-}" = bench ]; then
       --device-prefix "bench-$label-$RANDOM" --assets "$ASSETS" | tr '\n' ' ' | sed 's/  */ /g'
     echo
   }
-  rm -f "$DIR/bench.db" "$DIR/bench.db-wal" "$DIR/bench.db-shm"
-  start_servers 1 $BASE "$DIR/bench.db"
-  measure "sqlite-1" $BASE; stop_servers
-  for n in 1 2 4; do
-    psql -q -h "$DIR" -U orvanta -d orvanta -c "DROP SCHEMA public CASCADE; CREATE SCHEMA public" 2>/dev/null
-    start_servers "$n" $BASE "$(url)"
-    ports=(); for ((i = 0; i < n; i++)); do ports+=($((BASE + i))); done
-    measure "postgres-$n" "${ports[@]}"; stop_servers
+  for ((round = 1; round <= ${ORVANTA_BENCH_ROUNDS:-1}; round++)); do
+    echo "round $round, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    rm -f "$DIR/bench.db" "$DIR/bench.db-wal" "$DIR/bench.db-shm"
+    start_servers 1 $BASE "$DIR/bench.db"
+    measure "sqlite-1" $BASE; stop_servers
+    for n in 1 2 4; do
+      psql -q -h "$DIR" -U orvanta -d orvanta -c "DROP SCHEMA public CASCADE; CREATE SCHEMA public" 2>/dev/null
+      start_servers "$n" $BASE "$(url)"
+      ports=(); for ((i = 0; i < n; i++)); do ports+=($((BASE + i))); done
+      measure "postgres-$n" "${ports[@]}"; stop_servers
+    done
   done
   exit 0
 fi

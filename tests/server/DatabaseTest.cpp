@@ -112,6 +112,72 @@ TEST(Database, ConcurrentReadModifyWriteLosesNothing) {
     db.transaction([&] { EXPECT_EQ(store.account(id)->balance, kThreads * kEach); });
 }
 
+// On PostgreSQL writes wait for the next statement that waits, announced reads go out early and
+// repeated reads take their earlier answer: none of it may change what a transaction sees or keeps.
+// One connection, so every transaction after a failure runs on the connection that failed.
+TEST(Database, PipelinedStatementsKeepTheirOrderAndTheirFailures) {
+    static constexpr const char* kRead = "SELECT v FROM counters WHERE id = ?1";
+    static constexpr const char* kAdd = "UPDATE counters SET v = v + ?2 WHERE id = ?1";
+    static constexpr const char* kInsert = "INSERT INTO counters(v) VALUES(?1)";
+    static constexpr const char* kCount = "SELECT count(*), COALESCE(sum(v), 0) FROM counters";
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    db.transaction([&] {
+        db.execute("CREATE TABLE IF NOT EXISTS counters(id INTEGER PRIMARY KEY, v INTEGER NOT NULL CHECK(v >= 0))");
+    });
+    auto read = [&](std::int64_t id) {
+        auto& st = db.statement(kRead);
+        st.bind(1, id);
+        return st.step() ? st.int64(0) : -1;
+    };
+    const std::int64_t id = db.transaction([&] {
+        db.statement(kInsert).bind(1, std::int64_t{5}).run();
+        return db.lastInsertId();
+    });
+    db.transaction([&] {
+        db.statement(kRead).bind(1, id).prefetch();
+        EXPECT_EQ(read(id), 5);
+        auto& add = db.statement(kAdd);
+        add.bind(1, id).bind(2, std::int64_t{2}).run();
+        EXPECT_EQ(add.changes(), 1);
+        db.statement(kRead).bind(1, id).prefetch();  // announced, then overtaken by a write
+        db.statement(kAdd).bind(1, id).bind(2, std::int64_t{3}).run();
+        EXPECT_EQ(read(id), 10);
+        EXPECT_EQ(read(id + 1), -1);
+        // Far more writes than the pipeline holds at once.
+        for (int i = 0; i < 600; ++i) db.statement(kInsert).bind(1, std::int64_t{1}).run();
+        const std::int64_t last = db.lastInsertId();
+        EXPECT_EQ(read(last), 1);
+    });
+    auto totals = [&] {
+        return db.transaction([&] {
+            auto& st = db.statement(kCount);
+            EXPECT_TRUE(st.step());
+            return std::pair{st.int64(0), st.int64(1)};
+        });
+    };
+    EXPECT_EQ(totals(), (std::pair<std::int64_t, std::int64_t>{601, 610}));
+
+    // A write the database refuses fails its transaction, wherever the failure is read: at the
+    // commit, at a later read, or not at all because the transaction threw first.
+    EXPECT_THROW(db.transaction([&] { db.statement(kAdd).bind(1, id).bind(2, std::int64_t{-100}).run(); }),
+                 DatabaseError);
+    EXPECT_THROW(db.transaction([&] {
+        db.statement(kInsert).bind(1, std::int64_t{7}).run();
+        db.statement(kAdd).bind(1, id).bind(2, std::int64_t{-100}).run();
+        read(id);
+    }),
+                 DatabaseError);
+    EXPECT_THROW(db.transaction([&] {
+        db.statement(kAdd).bind(1, id).bind(2, std::int64_t{-100}).run();
+        throw std::runtime_error("refused before the write was answered");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(totals(), (std::pair<std::int64_t, std::int64_t>{601, 610}));
+    db.transaction([&] { db.statement(kAdd).bind(1, id).bind(2, std::int64_t{1}).run(); });
+    db.transaction([&] { EXPECT_EQ(read(id), 11); });
+}
+
 #if ORVANTA_TEST_HAVE_LIBPQ
 TEST(Database, RewritesTheSqliteFormsForPostgres) {
     const struct {
@@ -135,6 +201,34 @@ TEST(Database, RewritesTheSqliteFormsForPostgres) {
         EXPECT_EQ(postgresSql(c.sqlite, &parameters), c.postgres) << c.sqlite;
         EXPECT_EQ(parameters, c.parameters) << c.sqlite;
     }
+}
+
+// The database drops the connection (a restart, an operator): the request under way fails, the
+// next one opens the connection again, prepares its statements again and books.
+TEST(Database, OpensADroppedConnectionAgain) {
+    using orvanta::server::testing::PgCluster;
+    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
+    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
+    static constexpr const char* kBackend = "SELECT pg_backend_pid()";
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    PlayerStore store(db);
+    const auto id = db.transaction([&] { return store.createAccount(100); });
+    const std::int64_t backend = db.transaction([&] {
+        auto& st = db.statement(kBackend);
+        EXPECT_TRUE(st.step());
+        return st.int64(0);
+    });
+    // Waits (up to 5 s) until the backend has gone.
+    PgCluster::instance().admin("SELECT pg_terminate_backend(" + std::to_string(backend) + ", 5000)");
+    auto addOne = [&] {
+        auto a = *store.account(id);
+        a.balance += 1;
+        store.saveProgress(a);
+    };
+    EXPECT_THROW(db.transaction(addOne), DatabaseError);  // the drop is found by this request
+    db.transaction(addOne);
+    db.transaction([&] { EXPECT_EQ(store.account(id)->balance, 101); });
 }
 
 TEST(Database, RefusesAServerItCannotReach) {
