@@ -88,6 +88,32 @@ constexpr const char* kSpinStart =
     "LEFT JOIN slot_states s ON s.user_id = k.id AND s.slot_id = ?3";
 constexpr const char* kLastSpin = "SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1";
 
+// The account's columns as kAccount lists them, from column `first` on.
+Account readAccount(Statement& st, int first) {
+    Account a;
+    a.id = st.int64(first);
+    a.fbId = st.text(first + 1);
+    a.balance = st.int64(first + 2);
+    a.experience = st.int64(first + 3);
+    a.experienceBefore = st.int64(first + 4);
+    a.level = static_cast<std::int32_t>(st.int64(first + 5));
+    return a;
+}
+
+// The slot state's columns as kSlotState lists them, from column `first` on.
+SlotState readSlotState(Statement& st, int first) {
+    SlotState s;
+    s.extrasData = st.text(first);
+    s.freeSpinsData = st.text(first + 1);
+    s.isFreeSpin = static_cast<std::int32_t>(st.int64(first + 2));
+    s.numberOfFreeSpinsLeft = static_cast<std::int32_t>(st.int64(first + 3));
+    s.isLastFreeSpin = static_cast<std::int32_t>(st.int64(first + 4));
+    s.bet = st.int64(first + 5);
+    s.totalFreeSpinsMoneyWon = st.int64(first + 6);
+    s.fromTicket = static_cast<std::int32_t>(st.int64(first + 7));
+    return s;
+}
+
 }  // namespace
 
 PlayerStore::PlayerStore(Database& db) : db_(db) {
@@ -102,27 +128,8 @@ SpinStart PlayerStore::spinStart(std::string_view phoneId, std::int64_t userId, 
     SpinStart out;
     if (!st.step()) return out;
     if (!st.isNull(0)) out.deviceAccount = st.int64(0);
-    if (!st.isNull(1)) {
-        Account a;
-        a.id = st.int64(1);
-        a.fbId = st.text(2);
-        a.balance = st.int64(3);
-        a.experience = st.int64(4);
-        a.experienceBefore = st.int64(5);
-        a.level = static_cast<std::int32_t>(st.int64(6));
-        out.account = a;
-    }
-    if (!st.isNull(7)) {
-        SlotState& slot = out.slot;
-        slot.extrasData = st.text(7);
-        slot.freeSpinsData = st.text(8);
-        slot.isFreeSpin = static_cast<std::int32_t>(st.int64(9));
-        slot.numberOfFreeSpinsLeft = static_cast<std::int32_t>(st.int64(10));
-        slot.isLastFreeSpin = static_cast<std::int32_t>(st.int64(11));
-        slot.bet = st.int64(12);
-        slot.totalFreeSpinsMoneyWon = st.int64(13);
-        slot.fromTicket = static_cast<std::int32_t>(st.int64(14));
-    }
+    if (!st.isNull(1)) out.account = readAccount(st, 1);
+    if (!st.isNull(7)) out.slot = readSlotState(st, 7);
     return out;
 }
 
@@ -181,14 +188,7 @@ std::optional<Account> PlayerStore::account(std::int64_t userId) {
     auto& st = db_.statement(kAccount);
     st.bind(1, userId);
     if (!st.step()) return std::nullopt;
-    Account a;
-    a.id = st.int64(0);
-    a.fbId = st.text(1);
-    a.balance = st.int64(2);
-    a.experience = st.int64(3);
-    a.experienceBefore = st.int64(4);
-    a.level = static_cast<std::int32_t>(st.int64(5));
-    return a;
+    return readAccount(st, 0);
 }
 
 void PlayerStore::saveProgress(const Account& a) {
@@ -206,17 +206,8 @@ void PlayerStore::saveProgress(const Account& a) {
 SlotState PlayerStore::slotState(std::int64_t userId, std::int32_t slotId) {
     auto& st = db_.statement(kSlotState);
     st.bind(1, userId).bind(2, static_cast<std::int64_t>(slotId));
-    SlotState s;
-    if (!st.step()) return s;
-    s.extrasData = st.text(0);
-    s.freeSpinsData = st.text(1);
-    s.isFreeSpin = static_cast<std::int32_t>(st.int64(2));
-    s.numberOfFreeSpinsLeft = static_cast<std::int32_t>(st.int64(3));
-    s.isLastFreeSpin = static_cast<std::int32_t>(st.int64(4));
-    s.bet = st.int64(5);
-    s.totalFreeSpinsMoneyWon = st.int64(6);
-    s.fromTicket = static_cast<std::int32_t>(st.int64(7));
-    return s;
+    if (!st.step()) return {};
+    return readSlotState(st, 0);
 }
 
 void PlayerStore::saveSlotState(std::int64_t userId, std::int32_t slotId, const SlotState& s) {
