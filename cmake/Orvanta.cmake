@@ -28,6 +28,14 @@ endfunction()
 set(ORVANTA_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets CACHE PATH "Assets root used by tests and tools in the build tree")
 set(ORVANTA_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
 
+# Optimisation of the test programs' own sources: -O1 (optimised builds only). The code under
+# test comes mostly from the module libraries, built as the build type says; the test sources
+# (fixtures, assertions, the header code they use) run no slower to matter at -O1 and compile
+# in about four fifths of the time -O2 takes.
+function(orv_test_options target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endfunction()
+
 # A GoogleTest executable registered with ctest without running it at build time.
 #   orv_gtest(NAME name SOURCES ... LIBS ... [LABELS ...] [SANITIZE] [TIMEOUT seconds])
 function(orv_gtest)
@@ -38,6 +46,7 @@ function(orv_gtest)
     ORVANTA_TEST_ASSETS_DIR="${ORVANTA_ASSETS_DIR}"
     ORVANTA_TEST_FIXTURES_DIR="${ORVANTA_FIXTURES_DIR}")
   orv_warnings(${T_NAME})
+  orv_test_options(${T_NAME})
   if(T_SANITIZE)
     orv_sanitize(${T_NAME})
   endif()
