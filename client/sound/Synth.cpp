@@ -273,7 +273,10 @@ void Synth::master(double peakDb) {
             const std::size_t p = (i + n - 1) % n;
             const double cost = std::abs(left_[i]) + std::abs(right_[i]) + std::abs(left_[i] - left_[p]) +
                                 std::abs(right_[i] - right_[p]);
-            if (cost < bestCost) bestCost = cost, best = i;
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = i;
+            }
         }
         std::rotate(left_.begin(), left_.begin() + std::ptrdiff_t(best), left_.end());
         std::rotate(right_.begin(), right_.begin() + std::ptrdiff_t(best), right_.end());
