@@ -394,7 +394,7 @@ def reel_shade():
     d = ImageDraw.Draw(im)
     for y in range(size[1]):
         t = abs(y / (size[1] - 1) - 0.5) * 2
-        a = int(150 * max(0.0, (t - 0.55) / 0.45) ** 1.8)
+        a = int(175 * max(0.0, (t - 0.4) / 0.6) ** 1.7)
         d.line((0, y, 8, y), fill=(0, 0, 0, a))
     return im
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/Style.hpp"
 #include "freespins/FreeSpinPopup.hpp"
 #include "freespins/FreeSpinPopupFlintSpray.hpp"
 #include "freespins/FreeSpinsAnimationComponent.hpp"
@@ -16,7 +17,6 @@ namespace freespins::scene {
 namespace {
 
 const rt::Color kGold = rt::Color::rgba8(240, 190, 60);
-const rt::Color kPanel = rt::Color::rgba8(48, 22, 78);
 const rt::Color kButton = rt::Color::rgba8(60, 170, 90);
 
 rt::GameObject& uiImage(rt::GameObject& parent, const char* name, rt::Vec2 pos, rt::Vec2 size, rt::Sprite sprite) {
@@ -47,7 +47,7 @@ rt::GameObject& buildFreeSpinPopup(rt::GameObject& parent, FreeSpinsGame game) {
       uiImage(root, "dialogFreeSpinBackground", {0, 0}, {1280, 720}, rt::Sprite::rect("freeSpinsDim", rt::Color{0, 0, 0, 0.6f}));
   background.setActive(false);
 
-  rt::GameObject& box = uiImage(root, "popUpBox", {0, 0}, {720, 440}, rt::Sprite::panel("freeSpinsPanel", kPanel, "FREE SPINS"));
+  rt::GameObject& box = uiImage(root, "popUpBox", {0, 0}, {720, 440}, art::panel("freeSpinsPanel", "FREE SPINS"));
   box.setLocalScale({0.0f, 0.0f, 1.0f});
   rt::GameObject& text = label(box, "popUpText", {0, 110}, {660, 130}, "", 38.0f, rt::Color::white());
 
@@ -59,6 +59,7 @@ rt::GameObject& buildFreeSpinPopup(rt::GameObject& parent, FreeSpinsGame game) {
   }
   rt::GameObject& start = uiImage(box, "freeSpinsPopUpStart", {0, -165}, {260, 80}, rt::Sprite::panel("freeSpinsStart", kButton));
   start.addComponent<rt::Button>();
+  art::styleButton(start, rt::Sprite::panel("freeSpinsStart", kButton), false);
   label(start, "freeSpinsPopUpStartLabel", {0, 0}, {240, 60}, "START", 34.0f, rt::Color::white());
   box.setActive(false);
 

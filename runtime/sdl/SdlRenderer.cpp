@@ -15,6 +15,7 @@ struct SdlRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
     DrawList list;
+    DrawList next;  // the frame being collected (kept, so its items keep their storage)
     int width = 0;
     int height = 0;
     bool videoInit = false;
@@ -114,10 +115,9 @@ void SdlRenderer::render(World& world) {
     }
     // A window repaints only when the frame differs from the one on screen (or the screen was
     // spoilt, or once a second to be safe): a still screen costs the scene walk, not the painting.
-    DrawList next;
-    collectDrawList(world, next);
-    if (impl_->shown && next == impl_->list && ++impl_->unchangedFrames < 60) return;
-    impl_->list = std::move(next);
+    collectDrawList(world, impl_->next);
+    if (impl_->shown && impl_->next == impl_->list && ++impl_->unchangedFrames < 60) return;
+    std::swap(impl_->list, impl_->next);
     paint(impl_->list);
 }
 

@@ -83,13 +83,21 @@ int pixelsOf(float fontSize) { return std::clamp(int(std::lround(fontSize)), 1, 
 }  // namespace
 
 float TtfTextMeasure::width(std::string_view line, float fontSize, bool bold) const {
-    TTF_Font* f = cache_.font(pixelsOf(fontSize), bold);
+    const int px = pixelsOf(fontSize);
+    TTF_Font* f = cache_.font(px, bold);
     if (!f || line.empty()) return estimate_.width(line, fontSize, bold);
-    int w = 0, h = 0;
-    const std::string text(line);
-    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return estimate_.width(line, fontSize, bold);
+    std::tuple<std::string, int, bool> key{std::string(line), px, bold};
+    int w = 0;
+    if (auto it = widths_.find(key); it != widths_.end()) {
+        w = it->second;
+    } else {
+        int h = 0;
+        if (TTF_SizeUTF8(f, std::get<0>(key).c_str(), &w, &h) != 0) return estimate_.width(line, fontSize, bold);
+        if (widths_.size() >= kMaxRemembered) widths_.clear();
+        widths_.emplace(std::move(key), w);
+    }
     // Measured at whole pixel sizes: scale to the exact size asked for.
-    return float(w) * fontSize / float(pixelsOf(fontSize));
+    return float(w) * fontSize / float(px);
 }
 
 float TtfTextMeasure::lineHeight(float fontSize, bool bold) const {

@@ -49,7 +49,9 @@ private:
 };
 
 // The real font's metrics for text layout (rt::TextMeasure), in units of one pixel per world unit;
-// falls back to the estimate when the font is missing.
+// falls back to the estimate when the font is missing. Widths are remembered per (text, pixel
+// size, weight), since every frame lays out the same texts again (shaping them is what a still
+// screen would otherwise spend its time on); the memory is dropped wholesale past its bound.
 class TtfTextMeasure final : public rt::TextMeasure {
 public:
     explicit TtfTextMeasure(TextCache& cache) : cache_(cache) {}
@@ -57,8 +59,10 @@ public:
     float lineHeight(float fontSize, bool bold) const override;
 
 private:
+    static constexpr std::size_t kMaxRemembered = 8192;
     TextCache& cache_;
     rt::EstimatedTextMeasure estimate_;
+    mutable std::map<std::tuple<std::string, int, bool>, int, std::less<>> widths_;
 };
 
 }  // namespace rt::sdl

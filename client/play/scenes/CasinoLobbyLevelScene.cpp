@@ -43,7 +43,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   rt::GameObject& wrapper = w.createObject("LevelWrapper", &master);
   wrapper.setLocalPosition({-330, 320, 0});
   rt::GameObject& levelBadge = image(w, "LevelBadge", &wrapper, {-150, 0}, {64, 64},
-                                     rt::Sprite::circle("LevelBadge", rt::Color::rgba8(90, 60, 170)), true);
+                                     art::buttonPicture(rt::Sprite::circle("LevelBadge", rt::Color::rgba8(90, 60, 170)), true), true);
   rt::GameObject& levelText = text(w, "LevelText", &levelBadge, {0, 0}, {64, 40}, "1", 26, kText, true);
   auto& tooltip = levelText.addComponent<TooltipComponent>();
   tooltip.type = TooltipType::State::Level;
@@ -78,7 +78,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   slide.LevelWrapper = wrapper;
   slide.CurrentPerks = perks;
   slide.LevelWrapperToggleOnPositionX = -330;
-  slide.LevelWrapperToggleOffPositionX = -760;
+  slide.LevelWrapperToggleOffPositionX = -800;  // the bar's right end just off the screen
   slide.buttonToggleOnPositionX = -110;
   slide.buttonToggleOffPositionX = -540;
   slide.currentPerksToggleOnPositionX = -40;

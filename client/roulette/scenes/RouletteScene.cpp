@@ -207,7 +207,7 @@ void buildCasinoRoulette(rt::Scene& scene) {
   rt::GameObject& root = scene.createObject("CasinoRoulette");
   auto& main = root.addComponent<CasinoRouletteMain>();
   const rt::ObjectId mainId = root.id();
-  image(w, "Background", &root, {0, 0}, {1280, 720}, rt::Sprite::rect("RouletteBackground", rt::Color::rgba8(12, 36, 28)));
+  image(w, "Background", &root, {0, 0}, {1280, 720}, art::background("roulette", rt::Sprite::rect("RouletteBackground", rt::Color::rgba8(12, 36, 28))));
 
   // Both layers start on the table view.
   rt::GameObject& sprites = scene.createObject("CasinoRouletteWrapperSprites");
