@@ -1,5 +1,16 @@
 # Shared build helpers for every module.
 
+# Programs link with lld when it is installed (Debian package lld): on the test programs' debug
+# information it links several times faster than the default linker. ORVANTA_LLD=OFF keeps that.
+option(ORVANTA_LLD "Link with lld when the compiler accepts -fuse-ld=lld" ON)
+if(ORVANTA_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ORVANTA_HAVE_LLD)
+  if(ORVANTA_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Adds a module folder when it has a CMakeLists.txt.
 function(orv_add_module dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
