@@ -9,6 +9,7 @@
   round-<family>-<normal|pressed|disabled>.png          round buttons
   spin-<play|stop>[-disabled].png                       the spin control
   panel.png, title-bar.png, tile-frame.png, hint.png    dialogs, their title bars, the lobby cards
+  toggle-on.png, toggle-off.png                         the settings' switches
   bar-top.png, bar-bottom.png                           the level screen's and the slot's bars
   xp-track.png, xp-fill.png                             the level bar (nine-sliced capsules)
 
@@ -320,6 +321,26 @@ def tile_frame():
     return out
 
 
+def toggle(on):
+    size = (220, 100)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    box = (8, 8, 211, 87)
+    m = rounded(size, box, 40)
+    out.alpha_composite(shadowed(m, size, (0, 5), 4, 0.6))
+    out.paste((20, 70, 40, 255) if on else (70, 20, 30, 255), (0, 0), m)
+    inner = rounded(size, (box[0] + 4, box[1] + 4, box[2] - 4, box[3] - 4), 36)
+    out.paste(vertical(size, (50, 190, 100), (24, 120, 60)) if on else vertical(size, (90, 40, 56), (130, 60, 76)), (0, 0), inner)
+    d = ImageDraw.Draw(out)
+    kx = 166 if on else 54
+    knob = ellipse(size, (kx - 34, 14, kx + 34, 81))
+    out.alpha_composite(shadowed(knob, size, (0, 3), 3, 0.6))
+    out.paste(vertical(size, (255, 255, 255), (200, 200, 210)), (0, 0), knob)
+    f = ImageFont.truetype(TEXT_FONT, 34)
+    d = ImageDraw.Draw(out)
+    d.text((78 if on else 140, 48), "ON" if on else "OFF", font=f, anchor="mm", fill=(255, 255, 255) if on else (235, 200, 205))
+    return out
+
+
 def hint():
     size = (120, 72)
     out = Image.new("RGBA", size, (0, 0, 0, 0))
@@ -427,6 +448,8 @@ def main():
     save(title_bar(), "title-bar")
     save(tile_frame(), "tile-frame")
     save(hint(), "hint")
+    save(toggle(True), "toggle-on")
+    save(toggle(False), "toggle-off")
     save(bar(True), "bar-top")
     save(bar(False), "bar-bottom")
     save(capsule((20, 14, 40), (46, 36, 84), (120, 90, 40), False), "xp-track")

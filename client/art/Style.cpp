@@ -54,7 +54,7 @@ std::string styleFile(std::string_view name) {
 
 std::vector<StylePicture> stylePictures(const std::vector<std::string>& gameFolders) {
     std::vector<std::string> names = {"bg-lobby", "bg-roulette", "reel-back", "reel-shade", "panel", "title-bar",
-                                      "tile-frame", "hint", "bar-top", "bar-bottom", "xp-track", "xp-fill",
+                                      "tile-frame", "hint", "toggle-on", "toggle-off", "bar-top", "bar-bottom", "xp-track", "xp-fill",
                                       "spin-play", "spin-stop", "spin-play-disabled", "spin-stop-disabled"};
     for (const Family& f : kFamilies)
         for (const char* state : {"normal", "pressed", "disabled"}) {

@@ -6,6 +6,7 @@
 //   buttons                   nine-sliced faces in six colour families with pressed and disabled
 //                             pictures; round faces; the spin control
 //   panel, title bar, tile    dialogs, their title ribbons, the lobby's cards (nine-sliced)
+//   toggles                   the settings' on and off switches
 //   bars, level bar           top and bottom bars; the experience bar's track and fill
 // Interface pictures are drawn at twice the design size: their borders are file pixels at 0.5
 // world units each.

@@ -56,8 +56,8 @@ rt::GameObject& buildLobbySettingsDialog(rt::GameObject& canvas) {
   label(w, "LobbySoundCaption", &settingsTab, {-130, -30}, {240, 40}, "SOUND", 20.0f, kGold, true)
       .getComponent<rt::Text>()
       ->setAlignment(rt::TextAlign::MiddleLeft);
-  dialog.toggleOn = rt::Sprite::tile("ToggleOn", rt::Color::rgba8(60, 170, 90), "ON");
-  dialog.toggleOff = rt::Sprite::tile("ToggleOff", rt::Color::rgba8(120, 60, 70), "OFF");
+  dialog.toggleOn = art::stylePicture("toggle-on", rt::Sprite::tile("ToggleOn", rt::Color::rgba8(60, 170, 90), "ON"));
+  dialog.toggleOff = art::stylePicture("toggle-off", rt::Sprite::tile("ToggleOff", rt::Color::rgba8(120, 60, 70), "OFF"));
   rt::GameObject& audio = image(w, "LobbyToggleAudio", &settingsTab, {170, -30}, {110, 50}, dialog.toggleOff);
   audio.addComponent<rt::Button>();
   audio.getComponent<rt::Button>()->onClick.connect(call([](SettingsDialogComponent& d) { d.OnToggleAudioValueChanged(); })).release();

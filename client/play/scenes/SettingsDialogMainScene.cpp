@@ -76,8 +76,8 @@ SettingsDialogMainComponent& buildSettingsDialogMain(rt::GameObject& layer) {
 
   rt::GameObject& settingsPanel = w.createObject("SettingsValuesPanel", &panel);
   settingsPanel.setLocalPosition({0, -40, 0});
-  dialog.toggleOn = rt::Sprite::tile("ToggleOn", kOn, "ON");
-  dialog.toggleOff = rt::Sprite::tile("ToggleOff", kOff, "OFF");
+  dialog.toggleOn = art::stylePicture("toggle-on", rt::Sprite::tile("ToggleOn", kOn, "ON"));
+  dialog.toggleOff = art::stylePicture("toggle-off", rt::Sprite::tile("ToggleOff", kOff, "OFF"));
   dialog.toggleOnLevelUp = dialog.toggleOn;
   dialog.toggleOffLevelUp = dialog.toggleOff;
   text(w, "SoundLabel", &settingsPanel, {-120, 70}, {280, 40}, "SOUND", 22, kText, true);
