@@ -44,8 +44,30 @@ std::int64_t RouletteStore::openRound() {
 
 BetBooking RouletteStore::bookBets(std::int64_t roundId, std::int64_t userId,
                                    const std::map<std::string, std::int64_t>& bets, std::int64_t total) {
+  const bool shared = db_.engine() == Database::Engine::Postgres;
   return db_.transaction([&] {
     BetBooking booking;
+    if (shared) {
+      // Other processes take bets for the same round. The round row, share-locked, must be
+      // open without a number: the holder's UPDATE that stores the number (and so ends betting)
+      // waits for this transaction, or this one sees the number (or is run again).
+      auto& round = db_.statement("SELECT number, state FROM roulette_rounds WHERE id = ?1 FOR SHARE");
+      round.bind(1, roundId);
+      const bool open = round.step() && round.isNull(0) && round.int64(1) == 0;
+      round.reset();
+      if (!open) {
+        booking.result = BetBooking::Result::Closed;
+        return booking;
+      }
+      auto& placed = db_.statement("SELECT count(*) FROM roulette_bets WHERE round_id = ?1 AND user_id = ?2");
+      placed.bind(1, roundId).bind(2, userId);
+      const bool already = placed.step() && placed.int64(0) > 0;
+      placed.reset();
+      if (already) {
+        booking.result = BetBooking::Result::AlreadyPlaced;
+        return booking;
+      }
+    }
     auto account = players_.account(userId);
     if (!account) return booking;
     booking.level = account->level;
@@ -171,6 +193,20 @@ std::vector<std::int32_t> RouletteStore::recentNumbers(std::size_t count) {
     while (st.step()) numbers.push_back(static_cast<std::int32_t>(st.int64(0)));
     st.reset();
     return std::vector<std::int32_t>(numbers.rbegin(), numbers.rend());
+  });
+}
+
+std::vector<StoredBet> RouletteStore::roundBets(std::int64_t roundId) {
+  return db_.transaction([&] {
+    std::vector<StoredBet> bets;
+    auto& st = db_.statement(
+        "SELECT b.user_id, b.bet_key, b.stake, a.level FROM roulette_bets b JOIN accounts a ON a.id = b.user_id "
+        "WHERE b.round_id = ?1 ORDER BY b.user_id, b.bet_key");
+    st.bind(1, roundId);
+    while (st.step())
+      bets.push_back({st.int64(0), st.text(1), st.int64(2), static_cast<std::int32_t>(st.int64(3))});
+    st.reset();
+    return bets;
   });
 }
 
