@@ -4,6 +4,7 @@
 #include "../ServerFixture.hpp"
 #include "TableClient.hpp"
 #include "protocol/RouletteBet.hpp"
+#include "server/Database.hpp"
 #include "server/roulette/RouletteService.hpp"
 
 #include <fcntl.h>
@@ -323,4 +324,22 @@ TEST(RouletteProcess, APlayerOnAProcessWithoutTheClockBetsSeesEveryPhaseAndIsPai
   ASSERT_TRUE(b.nextPhase(1));
   ASSERT_TRUE(b.nextPhase(3));
   EXPECT_EQ(restBalance(bob), 99890 + returned);
+
+  // The database drops the listening connections: they are made again and the rounds keep
+  // coming to the other process's sockets.
+  Database admin(db, Database::Sync::Normal, 1);
+  const std::int64_t dropped = admin.transaction([&] {
+    auto& st = admin.statement(
+        "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE query LIKE 'LISTEN %' AND "
+        "pid <> pg_backend_pid()");
+    const std::int64_t n = st.step() ? st.int64(0) : 0;
+    st.reset();
+    return n;
+  });
+  EXPECT_GE(dropped, 2);
+  const std::int32_t before = b.got.back().RouletteId;
+  ASSERT_TRUE(b.waitFor([&] {
+    return b.got.back().CallbackType == kRouletteCallbackBroadcast && b.got.back().RouletteId > before + 1;
+  })) << other.log();
+  EXPECT_NE(other.log().find("lost its connection"), std::string::npos) << other.log();
 }
