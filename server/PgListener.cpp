@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+
+#include <cerrno>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
