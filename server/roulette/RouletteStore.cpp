@@ -100,6 +100,34 @@ void RouletteStore::recordNumber(std::int64_t roundId, std::int32_t number) {
 }
 
 void RouletteStore::payRound(std::int64_t roundId, std::int32_t number) {
+  if (db_.engine() == Database::Engine::Postgres) {
+    // A statement per distinct bet key and one for every credit: the payout of a full table
+    // must not cost a round trip per bet and per player before the phase 3 message.
+    std::vector<std::string> keys;
+    auto& select = db_.statement("SELECT DISTINCT bet_key FROM roulette_bets WHERE round_id = ?1");
+    select.bind(1, roundId);
+    while (select.step()) keys.push_back(select.text(0));
+    select.reset();
+    auto& mark = db_.statement("UPDATE roulette_bets SET returned = stake * ?3 WHERE round_id = ?1 AND bet_key = ?2");
+    for (const auto& key : keys) {
+      auto parsed = RouletteBet::parseBetKey(key);
+      const std::int64_t factor = parsed ? returnFactor(*parsed, number) : 1;  // a stake is at most 2^63 / 64
+      mark.bind(1, roundId).bind(2, key).bind(3, factor).run();
+      mark.reset();
+    }
+    // Summed as numeric and capped at the largest balance, as the saturating sum below.
+    db_.statement(
+           "UPDATE accounts SET balance = CASE WHEN accounts.balance + c.coins > 9223372036854775807 "
+           "THEN 9223372036854775807 ELSE accounts.balance + c.coins END "
+           "FROM (SELECT user_id, sum(returned::numeric) AS coins FROM roulette_bets WHERE round_id = ?1 "
+           "GROUP BY user_id) c WHERE accounts.id = c.user_id AND c.coins > 0")
+        .bind(1, roundId)
+        .run();
+    db_.statement("UPDATE roulette_rounds SET state = 1, closed_at = datetime('now') WHERE id = ?1")
+        .bind(1, roundId)
+        .run();
+    return;
+  }
   // Every bet's return, then one credit per player.
   std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> rows;
   auto& select = db_.statement("SELECT user_id, bet_key, stake FROM roulette_bets WHERE round_id = ?1");
