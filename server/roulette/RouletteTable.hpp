@@ -26,8 +26,12 @@
 // only for the player the connection is bound to, checked by RouletteRules, and booked only when
 // the balance covers the whole map. Every refusal names its reason and books nothing.
 //
-// Thread-safe: every entry point takes the table's lock; the Sink is called under it and must
-// not call back into the table.
+// Several processes (a RouletteRelay given): the holder publishes each phase change through the
+// relay once its bookings are done; a follower takes its rounds from follow(), reads the round's
+// bettors from the book when betting ends and refuses bets until it has heard of a round.
+//
+// Thread-safe: every entry point takes the table's lock; the Sink and the Relay are called under
+// it and must not call back into the table.
 #pragma once
 
 #include <array>
