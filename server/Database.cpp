@@ -3,6 +3,7 @@
 #include "server/SqliteConnection.hpp"
 #if ORVANTA_HAVE_POSTGRES
 #include "server/PgConnection.hpp"
+#include "server/PgListener.hpp"
 #endif
 
 #include <algorithm>
@@ -163,6 +164,20 @@ std::unique_ptr<Lease> Database::tryLease(std::int64_t key) {
     return PgConnection::tryLease(path_, describe(), key);
 #else
     (void)key;
+    return nullptr;
+#endif
+}
+
+std::unique_ptr<Listener> Database::listen(const std::string& channel,
+                                           std::function<void(const std::string&)> onMessage,
+                                           std::function<void()> onConnected) {
+    if (engine_ == Engine::Sqlite) return nullptr;
+#if ORVANTA_HAVE_POSTGRES
+    return std::make_unique<PgListener>(path_, describe(), channel, std::move(onMessage), std::move(onConnected));
+#else
+    (void)channel;
+    (void)onMessage;
+    (void)onConnected;
     return nullptr;
 #endif
 }

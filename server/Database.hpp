@@ -111,6 +111,12 @@ public:
     virtual ~Lease() = default;
 };
 
+// Notifications of a channel this process listens to, until the object goes (Database::listen).
+class Listener {
+public:
+    virtual ~Listener() = default;
+};
+
 class Database {
 public:
     enum class Sync { Normal, Full };
@@ -158,6 +164,12 @@ public:
     // PostgreSQL: a session advisory lock on a connection of its own, so the database frees it
     // when the holder's process dies. SQLite: a file has one server process, always granted.
     std::unique_ptr<Lease> tryLease(std::int64_t key);
+    // PostgreSQL: LISTEN to `channel` on a connection and thread of their own (server/PgListener:
+    // onConnected after every (re)connection, onMessage per notification, both on that thread;
+    // a lost connection is made again). Notifications are sent inside a transaction with
+    // `SELECT pg_notify(?1, ?2)` and delivered at its commit. SQLite: nullptr (one process).
+    std::unique_ptr<Listener> listen(const std::string& channel, std::function<void(const std::string&)> onMessage,
+                                     std::function<void()> onConnected);
     const std::string& path() const { return path_; }
     // The target without any password, for logs.
     std::string describe() const;

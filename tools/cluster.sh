@@ -4,7 +4,8 @@
 #
 #   tools/cluster.sh BUILD N [PORT]   start a PostgreSQL cluster in BUILD/cluster/ (made with
 #                                     initdb on first use) and N servers on 127.0.0.1, ports
-#                                     PORT..PORT+N-1 (default 8084); Ctrl-C stops them all
+#                                     PORT..PORT+N-1 (default 8084), sharing players and the
+#                                     roulette table; Ctrl-C stops them all
 #   tools/cluster.sh BUILD bench      the load generator against one server on SQLite and 1, 2
 #                                     and 4 servers on PostgreSQL, one after another; with
 #                                     ORVANTA_BENCH_ROUNDS=R the four runs are repeated R times
@@ -100,4 +101,5 @@ trap 'stop_servers; pg_stop; say stopped' EXIT
 trap 'exit 0' INT TERM
 start_servers "$N" "$PORT" "$(url)"
 say "$N servers on 127.0.0.1:$PORT..$((PORT + N - 1)) sharing $(url) (logs in $DIR); Ctrl-C stops them"
+say "one roulette table on every one of them: ws://127.0.0.1:PORT/ws/roulette (the clock in the first to start)"
 wait

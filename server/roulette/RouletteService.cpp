@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@ using Clock = RouletteTable::Clock;
 namespace {
 constexpr std::size_t kMaxFrameBytes = 64 * 1024;
 constexpr std::size_t kMaxQueued = 256;
+constexpr auto kSeatsHeartbeat = std::chrono::seconds(5);
 }  // namespace
 
 class RouletteSession;
@@ -47,7 +49,7 @@ struct Shard {
   std::unordered_map<ConnectionId, std::shared_ptr<RouletteSession>> sessions;  // the shard's thread only
 };
 
-struct RouletteService::Impl final : RouletteSink {
+struct RouletteService::Impl final : RouletteSink, RouletteRelay {
   Impl(GameServer& g, RouletteSettings s, std::unique_ptr<NumberSource> n)
       : game(g), settings(s), numbers(std::move(n)), store(g.database(), g.store()) {
     const int count = std::max(1, settings.ioThreads);
@@ -61,10 +63,25 @@ struct RouletteService::Impl final : RouletteSink {
   RouletteStore::Recovery recovery;
   std::optional<RouletteTable> table;
   // Several server processes on one database run one table: the process holding the lease
-  // keeps the round clock; the others refuse sockets and take over when it goes.
+  // keeps the round clock and tells the others each phase change (TableNotice, through the
+  // database's notifications); every process serves sockets and books bets, and takes over the
+  // clock when the holder goes.
   std::unique_ptr<Lease> lease;
   std::atomic<bool> leading{false};
   bool lead();
+  bool shared = false;  // PostgreSQL: other processes may run the same table
+  std::uint64_t processKey = 0;
+  std::unique_ptr<Listener> listener;
+  struct Seats {
+    std::int32_t players = 0;
+    Clock::time_point heard;
+  };
+  std::unordered_map<std::uint64_t, Seats> others;  // the table's thread only
+  void notify(const std::string& text);
+  void heard(const std::string& text);  // on the table's thread
+  void othersChanged(Clock::time_point now);
+  void publish(const RoundRecord& round) override { notify(roundNotice(round)); }
+  void seatedHere(std::int32_t players) override { notify(playersNotice(processKey, players)); }
 
   std::vector<std::unique_ptr<Shard>> shards;
   std::mutex shardsMutex;  // new sessions against stop()
@@ -292,10 +309,6 @@ bool RouletteService::Impl::take(WebSocketHandoff& handoff) {
   std::string_view target(req.target().data(), req.target().size());
   if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
   if (target != kRoulettePath || stopping) return false;
-  if (!leading) {
-    std::make_shared<Refusal>(std::move(handoff.stream), req.version(), 503)->run();
-    return true;
-  }
 
   std::string token, authorization;
   if (auto it = req.find("Token"); it != req.end()) token = std::string(it->value());
@@ -377,17 +390,78 @@ bool RouletteService::Impl::lead() {
   if (recovery.paid || recovery.refunded)
     spdlog::info("roulette: {} open round(s) paid by their drawn number, {} refunded", recovery.paid,
                  recovery.refunded);
-  table.emplace(settings, store, *numbers, *this, Clock::now());
+  if (table)
+    table->lead(Clock::now());
+  else
+    table.emplace(settings, store, *numbers, *this, Clock::now());
   leading = true;
   return true;
+}
+
+void RouletteService::Impl::notify(const std::string& text) {
+  auto& db = game.database();
+  db.transaction([&] {
+    auto& st = db.statement("SELECT pg_notify(?1, ?2)");
+    st.bind(1, std::string_view(kTableChannel)).bind(2, std::string_view(text));
+    st.step();
+    st.reset();
+  });
+}
+
+void RouletteService::Impl::othersChanged(Clock::time_point now) {
+  std::int64_t sum = 0;
+  for (const auto& [key, seats] : others) sum += seats.players;
+  table->setOthersSeated(static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX)), now);
+}
+
+void RouletteService::Impl::heard(const std::string& text) {
+  const auto notice = parseTableNotice(text);
+  if (!notice) {
+    spdlog::warn("roulette: a notice not understood: {}", text.substr(0, 80));
+    return;
+  }
+  const auto now = Clock::now();
+  switch (notice->kind) {
+    case TableNotice::Kind::Round:
+      if (!leading) table->follow(notice->round, now);
+      break;
+    case TableNotice::Kind::Players:
+      if (notice->process == processKey) break;
+      others[notice->process] = {notice->players, now};
+      othersChanged(now);
+      break;
+    case TableNotice::Kind::Sync:
+      if (leading) publish(table->record(now));
+      seatedHere(table->snapshot().seatedHere);
+      break;
+  }
 }
 
 RouletteService::RouletteService(GameServer& game, RouletteSettings settings, std::unique_ptr<NumberSource> numbers) {
   if (!numbers) numbers = std::make_unique<CryptoNumberSource>();
   impl_ = std::make_shared<Impl>(game, settings, std::move(numbers));
-  if (!impl_->lead())
-    spdlog::info("roulette: the table runs in another server process on this database; this one takes over "
-                 "when that one stops");
+  auto& d = *impl_;
+  d.shared = game.database().engine() == Database::Engine::Postgres;
+  if (d.shared) {
+    std::random_device random;
+    d.processKey = (static_cast<std::uint64_t>(random()) << 32 | random()) | 1;  // names this process's counts
+    d.table.emplace(d.settings, d.store, *d.numbers, d, Clock::now(), &d);
+    // Notices are handled on the table's thread, in the order they came.
+    d.listener = game.database().listen(
+        kTableChannel, [&d](const std::string& text) { d.post([&d, text] { d.heard(text); }); },
+        [&d] {
+          d.post([&d] {
+            try {
+              d.notify(syncNotice());  // what was missed while not listening
+            } catch (const std::exception& e) {
+              spdlog::error("roulette: {}", e.what());
+            }
+          });
+        });
+  }
+  if (!d.lead())
+    spdlog::info("roulette: the table's clock runs in another server process on this database; this one "
+                 "serves its sockets and takes the clock over when that one stops");
 }
 
 RouletteService::~RouletteService() { stop(); }
@@ -414,29 +488,44 @@ void RouletteService::start() {
   for (auto& shard : d.shards) shard->thread = std::thread([&io = shard->io] { io.run(); });
   d.clock = std::thread([&d] {
     std::unique_lock lock(d.clockMutex);
-    while (!d.leading && !d.clockStop) {
-      // Another process holds the clock: ask again every second.
-      d.wake.wait_for(lock, std::chrono::seconds(1), [&d] { return d.clockStop; });
-      if (d.clockStop) break;
-      try {
-        if (d.lead()) spdlog::info("roulette: this process now runs the table");
-      } catch (const std::exception& e) {
-        spdlog::error("roulette: {}", e.what());
-      }
-    }
     auto due = Clock::time_point::min();
+    auto askLease = Clock::now() + std::chrono::seconds(1);
+    auto heartbeat = Clock::now() + kSeatsHeartbeat;
     while (!d.clockStop) {
-      // Joins, leaves and bets in arrival order, but a phase change that falls due goes first
-      // (a crowd of bets booked one by one must not hold the round messages back).
+      // Joins, leaves, bets and notices in arrival order, but a phase change that falls due goes
+      // first (a crowd of bets booked one by one must not hold the round messages back).
       while (!d.jobs.empty() && !d.clockStop && Clock::now() < due) {
         auto job = std::move(d.jobs.front());
         d.jobs.pop_front();
         lock.unlock();
-        job();
+        try {
+          job();
+        } catch (const std::exception& e) {
+          spdlog::error("roulette: {}", e.what());
+        }
         lock.lock();
       }
       lock.unlock();
-      const auto now = Clock::now();
+      auto now = Clock::now();
+      try {
+        if (!d.leading && now >= askLease) {
+          // Another process holds the clock: ask again every second.
+          askLease = now + std::chrono::seconds(1);
+          if (d.lead()) spdlog::info("roulette: this process now runs the table");
+        }
+        if (d.shared && now >= heartbeat) {
+          // The players here, again (a process that started late learns them), and the counts of
+          // processes not heard of for a while are dropped (a process that died).
+          heartbeat = now + kSeatsHeartbeat;
+          d.seatedHere(d.table->snapshot().seatedHere);
+          const auto before = d.others.size();
+          std::erase_if(d.others, [&](const auto& o) { return now - o.second.heard > 3 * kSeatsHeartbeat; });
+          if (d.others.size() != before) d.othersChanged(now);
+        }
+      } catch (const std::exception& e) {
+        spdlog::error("roulette: {}", e.what());
+      }
+      now = Clock::now();
       due = std::min(d.table->advance(now), now + kPlayersInterval);
       lock.lock();
       d.wake.wait_until(lock, due, [&d] { return d.clockStop || !d.jobs.empty(); });
@@ -448,6 +537,7 @@ void RouletteService::start() {
 void RouletteService::stop() {
   auto& d = *impl_;
   d.stopping = true;
+  d.listener.reset();
   {
     std::lock_guard lock(d.clockMutex);
     d.clockStop = true;
@@ -460,7 +550,7 @@ void RouletteService::stop() {
 RouletteStore::Recovery RouletteService::recovery() const { return impl_->recovery; }
 
 RouletteTable::Snapshot RouletteService::snapshot() const {
-  return impl_->leading ? impl_->table->snapshot() : RouletteTable::Snapshot{};
+  return impl_->table ? impl_->table->snapshot() : RouletteTable::Snapshot{};
 }
 
 }  // namespace orvanta::server::roulette

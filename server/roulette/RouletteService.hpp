@@ -5,6 +5,12 @@
 // in arrival order with the phase changes, so a booking never holds up a socket's writes; a bet
 // counts as late when phase 2 has begun by the time the table reads it.
 //
+// Several processes on one PostgreSQL database: the process holding the table's lease runs the
+// clock and tells each phase change on the channel kTableChannel (TableNotice); every process
+// listens (Database::listen), serves sockets, books bets in the database (checked against the
+// round's row) and counts the players of all; another process takes the clock over when the
+// holder's lease goes. On SQLite the service is the only one and keeps the in-process path.
+//
 // A socket is bound to a player when it opens: the upgrade request must carry the REST API's
 // "Token" (device id) and "Authorization" headers, checked as for every endpoint (401 otherwise),
 // and the device must have signed in (403 otherwise); the socket then bets for that account only.

@@ -44,8 +44,30 @@ std::int64_t RouletteStore::openRound() {
 
 BetBooking RouletteStore::bookBets(std::int64_t roundId, std::int64_t userId,
                                    const std::map<std::string, std::int64_t>& bets, std::int64_t total) {
+  const bool shared = db_.engine() == Database::Engine::Postgres;
   return db_.transaction([&] {
     BetBooking booking;
+    if (shared) {
+      // Other processes take bets for the same round. The round row, share-locked, must be
+      // open without a number: the holder's UPDATE that stores the number (and so ends betting)
+      // waits for this transaction, or this one sees the number (or is run again).
+      auto& round = db_.statement("SELECT number, state FROM roulette_rounds WHERE id = ?1 FOR SHARE");
+      round.bind(1, roundId);
+      const bool open = round.step() && round.isNull(0) && round.int64(1) == 0;
+      round.reset();
+      if (!open) {
+        booking.result = BetBooking::Result::Closed;
+        return booking;
+      }
+      auto& placed = db_.statement("SELECT count(*) FROM roulette_bets WHERE round_id = ?1 AND user_id = ?2");
+      placed.bind(1, roundId).bind(2, userId);
+      const bool already = placed.step() && placed.int64(0) > 0;
+      placed.reset();
+      if (already) {
+        booking.result = BetBooking::Result::AlreadyPlaced;
+        return booking;
+      }
+    }
     auto account = players_.account(userId);
     if (!account) return booking;
     booking.level = account->level;
@@ -78,6 +100,34 @@ void RouletteStore::recordNumber(std::int64_t roundId, std::int32_t number) {
 }
 
 void RouletteStore::payRound(std::int64_t roundId, std::int32_t number) {
+  if (db_.engine() == Database::Engine::Postgres) {
+    // A statement per distinct bet key and one for every credit: the payout of a full table
+    // must not cost a round trip per bet and per player before the phase 3 message.
+    std::vector<std::string> keys;
+    auto& select = db_.statement("SELECT DISTINCT bet_key FROM roulette_bets WHERE round_id = ?1");
+    select.bind(1, roundId);
+    while (select.step()) keys.push_back(select.text(0));
+    select.reset();
+    auto& mark = db_.statement("UPDATE roulette_bets SET returned = stake * ?3 WHERE round_id = ?1 AND bet_key = ?2");
+    for (const auto& key : keys) {
+      auto parsed = RouletteBet::parseBetKey(key);
+      const std::int64_t factor = parsed ? returnFactor(*parsed, number) : 1;  // a stake is at most 2^63 / 64
+      mark.bind(1, roundId).bind(2, key).bind(3, factor).run();
+      mark.reset();
+    }
+    // Summed as numeric and capped at the largest balance, as the saturating sum below.
+    db_.statement(
+           "UPDATE accounts SET balance = CASE WHEN accounts.balance + c.coins > 9223372036854775807 "
+           "THEN 9223372036854775807 ELSE accounts.balance + c.coins END "
+           "FROM (SELECT user_id, sum(returned::numeric) AS coins FROM roulette_bets WHERE round_id = ?1 "
+           "GROUP BY user_id) c WHERE accounts.id = c.user_id AND c.coins > 0")
+        .bind(1, roundId)
+        .run();
+    db_.statement("UPDATE roulette_rounds SET state = 1, closed_at = datetime('now') WHERE id = ?1")
+        .bind(1, roundId)
+        .run();
+    return;
+  }
   // Every bet's return, then one credit per player.
   std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> rows;
   auto& select = db_.statement("SELECT user_id, bet_key, stake FROM roulette_bets WHERE round_id = ?1");
@@ -171,6 +221,20 @@ std::vector<std::int32_t> RouletteStore::recentNumbers(std::size_t count) {
     while (st.step()) numbers.push_back(static_cast<std::int32_t>(st.int64(0)));
     st.reset();
     return std::vector<std::int32_t>(numbers.rbegin(), numbers.rend());
+  });
+}
+
+std::vector<StoredBet> RouletteStore::roundBets(std::int64_t roundId) {
+  return db_.transaction([&] {
+    std::vector<StoredBet> bets;
+    auto& st = db_.statement(
+        "SELECT b.user_id, b.bet_key, b.stake, a.level FROM roulette_bets b JOIN accounts a ON a.id = b.user_id "
+        "WHERE b.round_id = ?1 ORDER BY b.user_id, b.bet_key");
+    st.bind(1, roundId);
+    while (st.step())
+      bets.push_back({st.int64(0), st.text(1), st.int64(2), static_cast<std::int32_t>(st.int64(3))});
+    st.reset();
+    return bets;
   });
 }
 

@@ -27,6 +27,7 @@ class RouletteStore final : public RouletteBook {
   void recordNumber(std::int64_t roundId, std::int32_t number) override;
   void settle(std::int64_t roundId) override;
   std::vector<std::int32_t> recentNumbers(std::size_t count) override;
+  std::vector<StoredBet> roundBets(std::int64_t roundId) override;
 
   struct Recovery {
     int paid = 0;

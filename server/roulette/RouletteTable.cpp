@@ -31,11 +31,85 @@ SharedText share(const RouletteSendSocketData& data) { return std::make_shared<c
 }  // namespace
 
 RouletteTable::RouletteTable(RouletteSettings settings, RouletteBook& book, NumberSource& numbers,
-                             RouletteSink& sink, Clock::time_point now)
-    : settings_(settings), book_(book), numbers_(numbers), sink_(sink) {
-  history_ = book_.recentNumbers(settings_.historyLength);
+                             RouletteSink& sink, Clock::time_point now, RouletteRelay* relay)
+    : settings_(settings), book_(book), numbers_(numbers), sink_(sink), relay_(relay) {
+  phaseStart_ = phaseEnd_ = now;
+  if (!relay_) lead(now);
+}
+
+void RouletteTable::lead(Clock::time_point now) {
+  auto history = book_.recentNumbers(settings_.historyLength);
   std::lock_guard lock(mutex_);
+  if (leading_) return;
+  leading_ = true;
+  history_ = std::move(history);
   beginPhase(1, now);
+}
+
+void RouletteTable::loadBets() {
+  bets_.clear();
+  betOrder_.clear();
+  for (auto& bet : book_.roundBets(roundId_)) {
+    auto [it, fresh] = bets_.try_emplace(bet.userId);
+    if (fresh) betOrder_.push_back(bet.userId);
+    it->second.bets[bet.key] = bet.stake;
+    it->second.total += bet.stake;
+    it->second.level = bet.level;
+  }
+  if (number_ >= 0)
+    for (auto& [userId, player] : bets_) player.returned = returnOfMap(player.bets, number_);
+}
+
+RoundRecord RouletteTable::recordLocked(Clock::time_point now) const {
+  RoundRecord r;
+  r.roundId = roundId_;
+  r.phase = phase_;
+  r.lengthMs = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnd_ - phaseStart_).count();
+  r.elapsedMs = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(now - phaseStart_).count());
+  r.number = number_;
+  r.seeds = seeds_;
+  r.history = history_;
+  return r;
+}
+
+RoundRecord RouletteTable::record(Clock::time_point now) const {
+  std::lock_guard lock(mutex_);
+  return recordLocked(now);
+}
+
+void RouletteTable::follow(const RoundRecord& round, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  if (leading_ || round.roundId < roundId_) return;
+  const bool fresh = round.roundId != roundId_ || round.phase != phase_;
+  if (round.roundId != roundId_) {
+    bets_.clear();
+    betOrder_.clear();
+  }
+  roundId_ = round.roundId;
+  phase_ = round.phase;
+  number_ = round.phase >= 2 ? round.number : -1;
+  seeds_ = round.phase >= 2 ? round.seeds : std::array<std::int32_t, 2>{0, 0};
+  history_ = round.history;
+  phaseStart_ = now - std::chrono::milliseconds(round.elapsedMs);
+  phaseEnd_ = phaseStart_ + std::chrono::milliseconds(round.lengthMs);
+  if (!fresh) return;
+  ownEntries_.reset();
+  if (phase_ >= 2) {
+    try {
+      loadBets();
+    } catch (const std::exception& e) {
+      spdlog::error("roulette round {}: the bets could not be read: {}", roundId_, e.what());
+    }
+  }
+  sendRound(phaseStart_, std::nullopt);
+  playersChanged_ = false;
+}
+
+void RouletteTable::setOthersSeated(std::int32_t players, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  if (players == othersSeated_) return;
+  othersSeated_ = players;
+  sendPlayers(now);
 }
 
 std::chrono::milliseconds RouletteTable::lengthOf(std::int32_t phase) const {
@@ -63,7 +137,10 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
       number_ = numbers_.winningNumber();
       seeds_ = {numbers_.seed(), numbers_.seed()};
       book_.recordNumber(roundId_, number_);
-      for (auto& [userId, player] : bets_) player.returned = returnOfMap(player.bets, number_);
+      if (relay_)
+        loadBets();  // with the bets booked through the other processes
+      else
+        for (auto& [userId, player] : bets_) player.returned = returnOfMap(player.bets, number_);
     } else {
       book_.settle(roundId_);
       history_.push_back(number_);
@@ -77,6 +154,13 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
   }
   sendRound(at, std::nullopt);
   playersChanged_ = false;  // the broadcast carries the count
+  if (relay_) {
+    try {
+      relay_->publish(recordLocked(at));
+    } catch (const std::exception& e) {
+      spdlog::error("roulette round {} phase {} not told to the other processes: {}", roundId_, phase, e.what());
+    }
+  }
 }
 
 const SharedText* RoundBroadcast::ownEntry(std::int64_t userId) const {
@@ -101,7 +185,7 @@ SharedText RouletteTable::ownEntry(std::int64_t userId, const PlayerBets& bets) 
 }
 
 void RouletteTable::sendRound(Clock::time_point at, std::optional<ConnectionId> only) {
-  if (connections_.empty()) return;
+  if (connections_.empty() || roundId_ == 0) return;  // a follower that has heard of no round yet
   RoundBroadcast round;
   round.common = share(message(at, kRouletteCallbackBroadcast));
   if (phase_ >= 2 && !bets_.empty()) {
@@ -145,15 +229,17 @@ RouletteTable::Clock::time_point RouletteTable::advance(Clock::time_point now) {
   const auto cycle = settings_.placeBets + settings_.noMoreBets + settings_.winners;
   // After a stall longer than a whole round (a suspended process), the clock starts over from
   // now instead of playing the missed phases back to back.
-  if (now - phaseEnd_ > cycle) phaseEnd_ = now;
-  while (now >= phaseEnd_) beginPhase(phase_ % 3 + 1, phaseEnd_);
+  if (leading_) {
+    if (now - phaseEnd_ > cycle) phaseEnd_ = now;
+    while (now >= phaseEnd_) beginPhase(phase_ % 3 + 1, phaseEnd_);
+  }
   if (playersChanged_ && now - playersSent_ >= kPlayersInterval) sendPlayers(now);
-  return phaseEnd_;
+  return leading_ ? phaseEnd_ : now + kPlayersInterval;
 }
 
 RouletteSendSocketData RouletteTable::message(Clock::time_point now, std::int32_t callbackType) const {
   RouletteSendSocketData m;
-  m.ActiveUsers = clampInt32(static_cast<std::int64_t>(playersSeated_.size()));
+  m.ActiveUsers = clampInt32(static_cast<std::int64_t>(playersSeated_.size()) + othersSeated_);
   m.RoundType = phase_;
   m.RoundMessage = phaseName(phase_);
   m.MessageType = callbackType == kRouletteCallbackBroadcast ? 0 : 1;
@@ -195,6 +281,15 @@ void RouletteTable::sendPlayers(Clock::time_point now) {
   }
   playersChanged_ = false;
   playersSent_ = now;
+  const auto here = static_cast<std::int32_t>(playersSeated_.size());
+  if (relay_ && here != seatedAnnounced_) {
+    seatedAnnounced_ = here;
+    try {
+      relay_->seatedHere(here);
+    } catch (const std::exception& e) {
+      spdlog::error("roulette: the players here not told to the other processes: {}", e.what());
+    }
+  }
   if (!connections_.empty()) sink_.toAll(share(message(now, kCallbackPlayers)));
 }
 
@@ -241,7 +336,7 @@ std::string RouletteTable::placeBets(ConnectionId connection, std::string_view f
     return refused + (error == "not valid JSON" ? "the message is not valid JSON" : "the message is malformed, " + error);
   }
   if (data.UserId != userId) return refused + "the bet is for another player";
-  if (phase_ != 1) return refused + "betting is closed for this round";
+  if (phase_ != 1 || roundId_ == 0) return refused + "betting is closed for this round";
   if (bets_.count(userId)) return refused + "your bets for this round are already placed";
   const BetCheck check = checkBets(data.bets);
   if (!check.ok()) return refused + check.refusal;
@@ -258,6 +353,8 @@ std::string RouletteTable::placeBets(ConnectionId connection, std::string_view f
     case BetBooking::Result::BalanceShort:
       return refused + "the balance (" + std::to_string(booking.balance) + ") does not cover the stake (" +
              std::to_string(check.total) + ")";
+    case BetBooking::Result::Closed: return refused + "betting is closed for this round";
+    case BetBooking::Result::AlreadyPlaced: return refused + "your bets for this round are already placed";
     case BetBooking::Result::Booked: break;
   }
   PlayerBets& player = bets_[userId];
@@ -270,7 +367,8 @@ std::string RouletteTable::placeBets(ConnectionId connection, std::string_view f
 
 RouletteTable::Snapshot RouletteTable::snapshot() const {
   std::lock_guard lock(mutex_);
-  return Snapshot{phase_, roundId_, static_cast<std::int32_t>(playersSeated_.size()), history_, phaseEnd_};
+  const auto here = static_cast<std::int32_t>(playersSeated_.size());
+  return Snapshot{phase_, roundId_, here + othersSeated_, history_, phaseEnd_, leading_, here};
 }
 
 }  // namespace orvanta::server::roulette

@@ -26,8 +26,12 @@
 // only for the player the connection is bound to, checked by RouletteRules, and booked only when
 // the balance covers the whole map. Every refusal names its reason and books nothing.
 //
-// Thread-safe: every entry point takes the table's lock; the Sink is called under it and must
-// not call back into the table.
+// Several processes (a RouletteRelay given): the holder publishes each phase change through the
+// relay once its bookings are done; a follower takes its rounds from follow(), reads the round's
+// bettors from the book when betting ends and refuses bets until it has heard of a round.
+//
+// Thread-safe: every entry point takes the table's lock; the Sink and the Relay are called under
+// it and must not call back into the table.
 #pragma once
 
 #include <array>
@@ -45,6 +49,7 @@
 #include "protocol/RouletteRecords.hpp"
 #include "server/roulette/NumberSource.hpp"
 #include "server/roulette/RouletteBook.hpp"
+#include "server/roulette/TableNotice.hpp"
 
 namespace orvanta::server::roulette {
 
@@ -82,13 +87,37 @@ class RouletteSink {
   virtual void broadcast(const RoundBroadcast& round) = 0;
 };
 
+// The table's link to the other server processes of one table (RouletteService on PostgreSQL).
+class RouletteRelay {
+ public:
+  virtual ~RouletteRelay() = default;
+  // The holder's round at every phase change, once its bookings are committed.
+  virtual void publish(const RoundRecord& round) = 0;
+  // The number of players seated through this process changed.
+  virtual void seatedHere(std::int32_t players) = 0;
+};
+
 class RouletteTable {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Opens the first round at `now` (and reads the recent numbers for WinHistory).
+  // Without a relay: the only table on its database; it runs the clock and opens the first round
+  // at `now` (and reads the recent numbers for WinHistory). With a relay: one of several
+  // processes' tables; it follows the holder's rounds (follow()) until lead() makes it the holder.
+  // Either way every bet goes through `book`, and with a relay the bettors of a round are read
+  // back from it when betting ends, so every process shows the bets booked through any of them.
   RouletteTable(RouletteSettings settings, RouletteBook& book, NumberSource& numbers, RouletteSink& sink,
-                Clock::time_point now);
+                Clock::time_point now, RouletteRelay* relay = nullptr);
+
+  // This process now holds the clock: reads WinHistory and opens a round at `now`.
+  void lead(Clock::time_point now);
+  // The holder's round as a notice told it (ignored by the holder itself). A new round or phase
+  // goes to every connection, as the holder's own do; the same one again only sets the clock.
+  void follow(const RoundRecord& round, Clock::time_point now);
+  // The round under way, for a process that asks (the holder answers a sync notice with it).
+  RoundRecord record(Clock::time_point now) const;
+  // Players seated through the other processes (added to ActiveUsers).
+  void setOthersSeated(std::int32_t players, Clock::time_point now);
 
   // A connection bound to `userId` sat down / left. A player who leaves keeps the bets booked.
   void join(ConnectionId connection, std::int64_t userId, Clock::time_point now);
@@ -106,6 +135,8 @@ class RouletteTable {
     std::int32_t activeUsers = 0;
     std::vector<std::int32_t> history;
     Clock::time_point phaseEnds;
+    bool leading = false;
+    std::int32_t seatedHere = 0;
   };
   Snapshot snapshot() const;
 
@@ -118,6 +149,8 @@ class RouletteTable {
   };
 
   void beginPhase(std::int32_t phase, Clock::time_point at);
+  void loadBets();  // this round's bettors from the book (several processes)
+  RoundRecord recordLocked(Clock::time_point now) const;
   std::chrono::milliseconds lengthOf(std::int32_t phase) const;
   RouletteSendSocketData message(Clock::time_point now, std::int32_t callbackType) const;
   RouletteSendSocketDataUsers userEntry(std::int64_t userId, const PlayerBets& bets) const;
@@ -132,8 +165,12 @@ class RouletteTable {
   RouletteBook& book_;
   NumberSource& numbers_;
   RouletteSink& sink_;
+  RouletteRelay* relay_;
 
   mutable std::mutex mutex_;
+  bool leading_ = false;
+  std::int32_t othersSeated_ = 0;
+  std::int32_t seatedAnnounced_ = -1;
   std::int32_t phase_ = 1;
   std::int64_t roundId_ = 0;
   std::int32_t number_ = -1;

@@ -4,6 +4,7 @@
 #include "../ServerFixture.hpp"
 #include "TableClient.hpp"
 #include "protocol/RouletteBet.hpp"
+#include "server/Database.hpp"
 #include "server/roulette/RouletteService.hpp"
 
 #include <fcntl.h>
@@ -222,9 +223,10 @@ TEST(RouletteProcess, AServerKilledBetweenBetAndPayoutRefundsOrPaysOnRestart) {
   EXPECT_EQ(restBalance(p), afterBets + returned) << "number " << drawn;
 }
 
-// Two servers on one PostgreSQL database run one table: the second refuses table sockets while
-// the first holds the round clock, and takes the table over when the first is killed, refunding
-// the round the first left open exactly once.
+// Two servers on one PostgreSQL database run one table: the first holds the round clock, the
+// second serves its own sockets from the first's notices and books their bets in the database;
+// when the first is killed the second takes the clock over, refunding the round the first left
+// open exactly once, and its sockets stay.
 TEST(RouletteProcess, TwoServersRunOneTableAndTheSecondTakesOverWhenTheFirstDies) {
   if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "several processes share a PostgreSQL database only";
   const std::string db = orvanta::server::testing::PgCluster::instance().freshDatabase();
@@ -234,22 +236,17 @@ TEST(RouletteProcess, TwoServersRunOneTableAndTheSecondTakesOverWhenTheFirstDies
   ServerProcess second(args(db, "60000", "60000"));
   const auto port = second.waitUntilListening();
   ASSERT_NE(port, 0) << second.log();
-  EXPECT_NE(second.log().find("the table runs in another server process"), std::string::npos) << second.log();
+  EXPECT_NE(second.log().find("the table's clock runs in another server process"), std::string::npos) << second.log();
 
   Player p(port, "dev-takeover");
   p.signIn();
-  {
-    TableClient refused(port, p.device());
-    EXPECT_TRUE(refused.waitFor([&] { return refused.closed; }));
-    EXPECT_FALSE(refused.opened);
-  }
-  {
-    TableClient c(firstPort, p.device());
-    ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error;
-    ASSERT_EQ(c.bet(p.userId, {{"Red_-1", 300}}), "Bets placed: 300 coins");
-    EXPECT_EQ(restBalance(p), 99700);  // booked by the first, read through the second
-    first.reset();                      // SIGKILL in the middle of the round
-  }
+  TableClient c(port, p.device());
+  ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error << second.log();
+  const std::int32_t openRound = c.got.back().RouletteId;
+  ASSERT_EQ(c.bet(p.userId, {{"Red_-1", 300}}), "Bets placed: 300 coins");  // booked by the second
+  EXPECT_EQ(restBalance(p), 99700);
+  first.reset();  // SIGKILL in the middle of the round
+
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (second.log().find("this process now runs the table") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
@@ -257,7 +254,92 @@ TEST(RouletteProcess, TwoServersRunOneTableAndTheSecondTakesOverWhenTheFirstDies
   EXPECT_NE(second.log().find("0 open round(s) paid by their drawn number, 1 refunded"), std::string::npos)
       << second.log();
   EXPECT_EQ(restBalance(p), 100000);
-  TableClient c(port, p.device());
-  ASSERT_TRUE(c.waitFor([&] { return !c.got.empty(); })) << c.error;
-  EXPECT_TRUE(c.opened);
+  // The socket stayed and sees the round the second opened.
+  ASSERT_TRUE(c.waitFor([&] { return c.got.back().RouletteId > openRound; })) << second.log();
+  EXPECT_EQ(c.got.back().RoundType, 1);
+  EXPECT_TRUE(c.isOpen());
+}
+
+// A player whose socket is on the process without the clock bets there, sees every phase of the
+// round with their own entry and the holder's number, counts among the players of both processes,
+// can bet only once per round through either process, and is paid exactly once (by the holder).
+TEST(RouletteProcess, APlayerOnAProcessWithoutTheClockBetsSeesEveryPhaseAndIsPaidOnce) {
+  if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "several processes share a PostgreSQL database only";
+  const std::string db = orvanta::server::testing::PgCluster::instance().freshDatabase();
+  ServerProcess holder(args(db, "2000", "400"));
+  const auto holderPort = holder.waitUntilListening();
+  ASSERT_NE(holderPort, 0) << holder.log();
+  ServerProcess other(args(db, "2000", "400"));
+  const auto otherPort = other.waitUntilListening();
+  ASSERT_NE(otherPort, 0) << other.log();
+
+  Player alice(holderPort, "dev-holder-side"), bob(otherPort, "dev-other-side");
+  alice.signIn();
+  bob.signIn();
+  TableClient a(holderPort, alice.device()), b(otherPort, bob.device());
+  ASSERT_TRUE(b.waitFor([&] { return !b.got.empty(); })) << b.error << other.log();
+  // Each process counts the other's players.
+  EXPECT_TRUE(a.waitFor([&] { return !a.got.empty() && a.got.back().ActiveUsers == 2; }));
+  EXPECT_TRUE(b.waitFor([&] { return b.got.back().ActiveUsers == 2; }));
+
+  auto [status, roundId] = b.betInNextRound(bob.userId, {{"Red_-1", 100}, {"SingleNumber_17", 10}});
+  ASSERT_EQ(status, "Bets placed: 110 coins") << other.log();
+  EXPECT_EQ(restBalance(bob), 99890);
+  {
+    // The same player through the holder, in the same round.
+    TableClient again(holderPort, bob.device());
+    ASSERT_TRUE(again.waitFor([&] { return !again.got.empty(); }));
+    const std::string second = again.bet(bob.userId, {{"Black_-1", 10}});
+    if (second.find("closed") == std::string::npos) {
+      EXPECT_EQ(second, "Bet refused: your bets for this round are already placed");
+    }
+  }
+  EXPECT_EQ(restBalance(bob), 99890);
+
+  const auto spin = b.nextPhase(2);
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->RouletteId, roundId);
+  const std::int32_t n = spin->RouletteNumber;
+  ASSERT_GE(n, 0);
+  const std::int64_t returned = (RouletteBet::isRedNumber(n) ? 200 : 0) + (n == 17 ? 360 : 0);
+  const auto* own = findRouletteUser(spin->CurrentBetsUsers, bob.userId);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->BetAmount, 110);
+  EXPECT_EQ(own->BetWin, returned);
+  // The holder's sockets see the bet booked through the other process, with the same number.
+  const auto holderSpin = a.phaseOf(roundId, 2);
+  ASSERT_TRUE(holderSpin);
+  EXPECT_EQ(holderSpin->RouletteId, roundId);
+  EXPECT_EQ(holderSpin->RouletteNumber, n);
+  ASSERT_EQ(holderSpin->CurrentBetsUsersTop10HighestBet.size(), 1u);
+  EXPECT_EQ(holderSpin->CurrentBetsUsersTop10HighestBet[0].first, bob.userId);
+
+  const auto winners = b.nextPhase(3);
+  ASSERT_TRUE(winners);
+  EXPECT_EQ(winners->RouletteId, roundId);
+  ASSERT_FALSE(winners->WinHistory.empty());
+  EXPECT_EQ(winners->WinHistory.back(), n);
+  EXPECT_EQ(restBalance(bob), 99890 + returned);  // paid before the phase 3 message
+  // Another round later, nothing more.
+  ASSERT_TRUE(b.nextPhase(1));
+  ASSERT_TRUE(b.nextPhase(3));
+  EXPECT_EQ(restBalance(bob), 99890 + returned);
+
+  // The database drops the listening connections: they are made again and the rounds keep
+  // coming to the other process's sockets.
+  Database admin(db, Database::Sync::Normal, 1);
+  const std::int64_t dropped = admin.transaction([&] {
+    auto& st = admin.statement(
+        "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE query LIKE 'LISTEN %' AND "
+        "pid <> pg_backend_pid()");
+    const std::int64_t n = st.step() ? st.int64(0) : 0;
+    st.reset();
+    return n;
+  });
+  EXPECT_GE(dropped, 2);
+  const std::int32_t before = b.got.back().RouletteId;
+  ASSERT_TRUE(b.waitFor([&] {
+    return b.got.back().CallbackType == kRouletteCallbackBroadcast && b.got.back().RouletteId > before + 1;
+  })) << other.log();
+  EXPECT_NE(other.log().find("lost its connection"), std::string::npos) << other.log();
 }

@@ -237,3 +237,69 @@ TEST_F(TableFixture, RoundsLeftOpenByAStoppedServerArePaidWhenDrawnAndRefundedOt
   EXPECT_EQ(again.paid + again.refunded, 0);
   EXPECT_EQ(balance(alice), 1350);
 }
+
+// Two processes' tables on one book: the holder runs the clock and publishes each phase change,
+// the follower turns the records into its own sockets' messages, takes a bet that the holder's
+// maps show and the holder pays once, and counts the holder's players among its own.
+TEST_F(TableFixture, AFollowerServesItsSocketsFromTheHoldersRecordsAndItsBetIsPaidOnce) {
+  struct Relay final : RouletteRelay {
+    std::vector<RoundRecord> rounds;
+    std::vector<std::int32_t> seated;
+    void publish(const RoundRecord& r) override { rounds.push_back(r); }
+    void seatedHere(std::int32_t players) override { seated.push_back(players); }
+  } holderRelay, followerRelay;
+  numbers.next = {17};
+  const auto alice = newPlayer(1000), bob = newPlayer(1000);
+  RecordingSink followerSink;
+  RouletteTable follower(settings, *store, numbers, followerSink, now, &followerRelay);
+  followerSink.seated[7] = bob;
+  follower.join(7, bob, now);
+  EXPECT_TRUE(followerSink.rounds(7).empty());  // no round heard of yet
+  follower.receive(7, toJson(RouletteBetsData{static_cast<std::int32_t>(bob), {{"Red_-1", 5}}, 1}), now);
+  EXPECT_EQ(followerSink.lastStatus(7), "Bet refused: betting is closed for this round");
+  EXPECT_EQ(followerRelay.seated, (std::vector<std::int32_t>{1}));
+
+  RouletteTable holder(settings, *store, numbers, sink, now, &holderRelay);
+  EXPECT_FALSE(holder.snapshot().leading);
+  holder.lead(now);
+  sink.seated[1] = alice;
+  holder.join(1, alice, now);
+  ASSERT_EQ(holderRelay.rounds.size(), 1u);
+  auto told = [&](Clock::duration later) {
+    now += later;
+    holder.advance(now);
+    follower.follow(holderRelay.rounds.back(), now + 3ms);  // the notice comes a little later
+  };
+  told(1s);
+  ASSERT_EQ(followerSink.rounds(7).size(), 1u);
+  EXPECT_EQ(followerSink.rounds(7).back().RouletteId, holderRelay.rounds.back().roundId);
+  EXPECT_FLOAT_EQ(followerSink.rounds(7).back().TimeInterval, 10.0f);  // the phase's length
+  follower.follow(holderRelay.rounds.back(), now + 5s);                // the same again: no message
+  EXPECT_EQ(followerSink.rounds(7).size(), 1u);
+
+  follower.receive(7, toJson(RouletteBetsData{static_cast<std::int32_t>(bob), {{"SingleNumber_17", 10}}, 1}), now);
+  EXPECT_EQ(followerSink.lastStatus(7), "Bets placed: 10 coins");
+  EXPECT_EQ(balance(bob), 990);
+
+  told(settings.placeBets - 1s);  // phase 2: the holder reads the follower's bet back
+  const auto spin = followerSink.rounds(7).back();
+  EXPECT_EQ(spin.RoundType, 2);
+  EXPECT_EQ(spin.RouletteNumber, 17);
+  ASSERT_TRUE(findRouletteUser(spin.CurrentBetsUsers, static_cast<std::int32_t>(bob)));
+  EXPECT_EQ(findRouletteUser(spin.CurrentBetsUsers, static_cast<std::int32_t>(bob))->BetWin, 360);
+  EXPECT_EQ(idsOf(sink.rounds(1).back().CurrentBetsUsersTop10HighestBet), (std::vector<std::int32_t>{static_cast<std::int32_t>(bob)}));
+  EXPECT_EQ(idsOf(spin.CurrentBetsUsersTop10Winners), idsOf(sink.rounds(1).back().CurrentBetsUsersTop10Winners));
+  follower.receive(7, toJson(RouletteBetsData{static_cast<std::int32_t>(bob), {{"Red_-1", 5}}, 1}), now);
+  EXPECT_EQ(followerSink.lastStatus(7), "Bet refused: betting is closed for this round");
+
+  told(settings.noMoreBets);  // phase 3: paid by the holder
+  EXPECT_EQ(followerSink.rounds(7).back().RoundType, 3);
+  EXPECT_EQ(followerSink.rounds(7).back().WinHistory.back(), 17);
+  EXPECT_EQ(balance(bob), 990 + 360);
+  told(settings.winners);
+  told(settings.placeBets + settings.noMoreBets);
+  EXPECT_EQ(balance(bob), 1350);  // once
+
+  follower.setOthersSeated(1, now + 1s);
+  EXPECT_EQ(followerSink.received(7).back().ActiveUsers, 2);
+}

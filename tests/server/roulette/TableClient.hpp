@@ -64,6 +64,20 @@ class TableClient {
     return found;
   }
 
+  // The round broadcast of `phase` of round `roundId`, received already or waited for.
+  std::optional<RouletteSendSocketData> phaseOf(std::int32_t roundId, std::int32_t phase) {
+    std::optional<RouletteSendSocketData> found;
+    waitFor([&] {
+      for (const auto& m : got)
+        if (m.CallbackType == kRouletteCallbackBroadcast && m.RouletteId == roundId && m.RoundType == phase) {
+          found = m;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+
   // Sends one frame and returns the PlaceBetStatus of the answer ("" when none came).
   std::string send(const std::string& frame) {
     const std::size_t from = got.size();
