@@ -109,6 +109,9 @@ private:
 class Lease {
 public:
     virtual ~Lease() = default;
+    // Whether the lock is still held: PostgreSQL asks the lease's connection (one round trip; a
+    // connection the database dropped freed the lock with it). SQLite: always.
+    virtual bool healthy() { return true; }
 };
 
 // Notifications of a channel this process listens to, until the object goes (Database::listen).

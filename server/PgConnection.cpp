@@ -309,6 +309,13 @@ class PgLease : public Lease {
 public:
     explicit PgLease(pg_conn* conn) : conn_(conn) {}
     ~PgLease() override { PQfinish(conn_); }
+    bool healthy() override {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+        PGresult* res = PQexec(conn_, "SELECT 1");
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok && PQstatus(conn_) == CONNECTION_OK;
+    }
 
 private:
     pg_conn* conn_;

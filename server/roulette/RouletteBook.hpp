@@ -5,10 +5,17 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orvanta::server::roulette {
+
+// Thrown by a round write (openRound, recordNumber, settle) of a process that no longer holds the
+// table's clock: another process took it over since, and the write changed nothing.
+struct LeaseLost : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct BetBooking {
   // Closed and AlreadyPlaced come from the database's round (several processes on one table):
@@ -30,6 +37,7 @@ struct StoredBet {
 class RouletteBook {
  public:
   virtual ~RouletteBook() = default;
+  // The round writes below throw LeaseLost, writing nothing, once another process holds the clock.
   // Starts a round and returns its id.
   virtual std::int64_t openRound() = 0;
   // Takes `total` (the sum of `bets`) from the player's balance and writes the bets of the round,

@@ -69,6 +69,7 @@ struct RouletteService::Impl final : RouletteSink, RouletteRelay {
   std::unique_ptr<Lease> lease;
   std::atomic<bool> leading{false};
   bool lead();
+  void stepDown(const char* why);
   bool shared = false;  // PostgreSQL: other processes may run the same table
   std::uint64_t processKey = 0;
   std::unique_ptr<Listener> listener;
@@ -385,8 +386,16 @@ constexpr std::int64_t kTableLease = 0x4f52564e5254LL;
 bool RouletteService::Impl::lead() {
   lease = game.database().tryLease(kTableLease);
   if (!lease) return false;
-  // Rounds a stopped holder left open are closed by the new one, once.
-  recovery = store.recover();
+  try {
+    // The new epoch fences the previous holder off (RouletteStore), then the rounds it left
+    // open are closed by the new one, once.
+    store.takeEpoch();
+    recovery = store.recover();
+  } catch (...) {
+    store.dropEpoch();
+    lease.reset();
+    throw;
+  }
   if (recovery.paid || recovery.refunded)
     spdlog::info("roulette: {} open round(s) paid by their drawn number, {} refunded", recovery.paid,
                  recovery.refunded);
@@ -396,6 +405,23 @@ bool RouletteService::Impl::lead() {
     table.emplace(settings, store, *numbers, *this, Clock::now());
   leading = true;
   return true;
+}
+
+// The lease connection failed, or a round write found a newer epoch: the clock stops here at once,
+// and the process follows the holder (asking it for the round under way) and asks for the lease
+// again every second like any other.
+void RouletteService::Impl::stepDown(const char* why) {
+  if (!leading) return;
+  leading = false;
+  store.dropEpoch();
+  table->stepDown();
+  lease.reset();
+  spdlog::warn("roulette: {}; this process no longer runs the table and follows the one that does", why);
+  try {
+    notify(syncNotice());
+  } catch (const std::exception& e) {
+    spdlog::error("roulette: {}", e.what());
+  }
 }
 
 void RouletteService::Impl::notify(const std::string& text) {
@@ -508,10 +534,15 @@ void RouletteService::start() {
       lock.unlock();
       auto now = Clock::now();
       try {
-        if (!d.leading && now >= askLease) {
-          // Another process holds the clock: ask again every second.
+        if (now >= askLease) {
+          // Another process holds the clock: ask again every second. The holder makes sure as
+          // often that its lease connection still holds the lock.
           askLease = now + std::chrono::seconds(1);
-          if (d.lead()) spdlog::info("roulette: this process now runs the table");
+          if (!d.leading) {
+            if (d.lead()) spdlog::info("roulette: this process now runs the table");
+          } else if (!d.lease->healthy()) {
+            d.stepDown("the table's lease connection failed");
+          }
         }
         if (d.shared && now >= heartbeat) {
           // The players here, again (a process that started late learns them), and the counts of
@@ -527,6 +558,10 @@ void RouletteService::start() {
       }
       now = Clock::now();
       due = std::min(d.table->advance(now), now + kPlayersInterval);
+      if (d.leading && !d.table->leading()) {
+        d.stepDown("another process took the table's clock over");
+        due = std::min(due, askLease);
+      }
       lock.lock();
       d.wake.wait_until(lock, due, [&d] { return d.clockStop || !d.jobs.empty(); });
     }

@@ -9,7 +9,9 @@
 // clock and tells each phase change on the channel kTableChannel (TableNotice); every process
 // listens (Database::listen), serves sockets, books bets in the database (checked against the
 // round's row) and counts the players of all; another process takes the clock over when the
-// holder's lease goes. On SQLite the service is the only one and keeps the in-process path.
+// holder's lease goes. A holder whose lease connection fails (checked every second) or whose
+// round write is fenced off by a newer lease epoch (RouletteStore) steps down at once and follows.
+// On SQLite the service is the only one and keeps the in-process path.
 //
 // A socket is bound to a player when it opens: the upgrade request must carry the REST API's
 // "Token" (device id) and "Authorization" headers, checked as for every endpoint (401 otherwise),

@@ -22,6 +22,10 @@ CREATE TABLE IF NOT EXISTS roulette_bets(
   stake INTEGER NOT NULL CHECK(stake > 0),
   returned INTEGER,
   PRIMARY KEY(round_id, user_id, bet_key));
+CREATE TABLE IF NOT EXISTS roulette_lease(
+  name TEXT PRIMARY KEY,
+  epoch INTEGER NOT NULL);
+INSERT INTO roulette_lease(name, epoch) VALUES ('clock', 0) ON CONFLICT DO NOTHING;
 )sql";
 
 std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
@@ -35,8 +39,41 @@ RouletteStore::RouletteStore(Database& db, PlayerStore& players) : db_(db), play
   db_.transaction([&] { db_.execute(kSchema); });
 }
 
+std::int64_t RouletteStore::takeEpoch() {
+  const std::int64_t epoch = db_.transaction([&] {
+    auto& st = db_.statement("UPDATE roulette_lease SET epoch = epoch + 1 WHERE name = 'clock' RETURNING epoch");
+    if (!st.step()) throw DatabaseError("roulette_lease has no row");
+    const std::int64_t e = st.int64(0);
+    st.reset();
+    return e;
+  });
+  epoch_ = epoch;
+  fenced_ = true;
+  return epoch;
+}
+
+void RouletteStore::dropEpoch() {
+  epoch_ = -1;
+  fenced_ = true;
+}
+
+void RouletteStore::checkEpoch() {
+  if (!fenced_) return;
+  // SQLite runs one writer at a time (BEGIN IMMEDIATE): the plain read is already ordered.
+  auto& st = db_.statement(db_.engine() == Database::Engine::Postgres
+                               ? "SELECT epoch FROM roulette_lease WHERE name = 'clock' FOR SHARE"
+                               : "SELECT epoch FROM roulette_lease WHERE name = 'clock'");
+  const std::int64_t stored = st.step() ? st.int64(0) : -1;
+  st.reset();
+  const std::int64_t own = epoch_;
+  if (own < 0 || stored != own)
+    throw LeaseLost("another process runs the roulette table now (lease epoch " + std::to_string(stored) +
+                    ", this process's " + std::to_string(own) + ")");
+}
+
 std::int64_t RouletteStore::openRound() {
   return db_.transaction([&] {
+    checkEpoch();
     db_.statement("INSERT INTO roulette_rounds(state) VALUES (0)").run();
     return db_.lastInsertId();
   });
@@ -92,6 +129,7 @@ BetBooking RouletteStore::bookBets(std::int64_t roundId, std::int64_t userId,
 
 void RouletteStore::recordNumber(std::int64_t roundId, std::int32_t number) {
   db_.transaction([&] {
+    checkEpoch();
     db_.statement("UPDATE roulette_rounds SET number = ?2 WHERE id = ?1 AND state = 0")
         .bind(1, roundId)
         .bind(2, static_cast<std::int64_t>(number))
@@ -177,6 +215,7 @@ void RouletteStore::refundRound(std::int64_t roundId) {
 
 void RouletteStore::settle(std::int64_t roundId) {
   db_.transaction([&] {
+    checkEpoch();
     auto& st = db_.statement("SELECT number FROM roulette_rounds WHERE id = ?1 AND state = 0");
     st.bind(1, roundId);
     if (!st.step()) return;  // unknown or already closed
@@ -192,6 +231,7 @@ void RouletteStore::settle(std::int64_t roundId) {
 
 RouletteStore::Recovery RouletteStore::recover() {
   return db_.transaction([&] {
+    checkEpoch();
     std::vector<std::pair<std::int64_t, std::optional<std::int32_t>>> open;
     auto& st = db_.statement("SELECT id, number FROM roulette_rounds WHERE state = 0 ORDER BY id");
     while (st.step())

@@ -46,6 +46,16 @@ void RouletteTable::lead(Clock::time_point now) {
   beginPhase(1, now);
 }
 
+void RouletteTable::stepDown() {
+  std::lock_guard lock(mutex_);
+  leading_ = false;
+}
+
+bool RouletteTable::leading() const {
+  std::lock_guard lock(mutex_);
+  return leading_;
+}
+
 void RouletteTable::loadBets() {
   bets_.clear();
   betOrder_.clear();
@@ -147,6 +157,11 @@ void RouletteTable::beginPhase(std::int32_t phase, Clock::time_point at) {
       if (history_.size() > settings_.historyLength)
         history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(settings_.historyLength));
     }
+  } catch (const LeaseLost& e) {
+    // Another process runs the clock: this phase never happened here.
+    spdlog::warn("roulette round {} phase {}: {}", roundId_, phase, e.what());
+    leading_ = false;
+    return;
   } catch (const std::exception& e) {
     // The bookings are transactions: what failed left nothing half done, and a round that could
     // not be paid is closed by the restart rule (RouletteStore::recover).
@@ -231,7 +246,7 @@ RouletteTable::Clock::time_point RouletteTable::advance(Clock::time_point now) {
   // now instead of playing the missed phases back to back.
   if (leading_) {
     if (now - phaseEnd_ > cycle) phaseEnd_ = now;
-    while (now >= phaseEnd_) beginPhase(phase_ % 3 + 1, phaseEnd_);
+    while (leading_ && now >= phaseEnd_) beginPhase(phase_ % 3 + 1, phaseEnd_);
   }
   if (playersChanged_ && now - playersSent_ >= kPlayersInterval) sendPlayers(now);
   return leading_ ? phaseEnd_ : now + kPlayersInterval;

@@ -28,7 +28,9 @@
 //
 // Several processes (a RouletteRelay given): the holder publishes each phase change through the
 // relay once its bookings are done; a follower takes its rounds from follow(), reads the round's
-// bettors from the book when betting ends and refuses bets until it has heard of a round.
+// bettors from the book when betting ends and refuses bets until it has heard of a round. A
+// round write the book refuses with LeaseLost (another process took the clock over) makes the
+// holder step down there: nothing of that phase is sent, and the table follows again.
 //
 // Thread-safe: every entry point takes the table's lock; the Sink and the Relay are called under
 // it and must not call back into the table.
@@ -111,6 +113,9 @@ class RouletteTable {
 
   // This process now holds the clock: reads WinHistory and opens a round at `now`.
   void lead(Clock::time_point now);
+  // This process no longer holds the clock: it runs no phase and follows the holder's rounds.
+  void stepDown();
+  bool leading() const;
   // The holder's round as a notice told it (ignored by the holder itself). A new round or phase
   // goes to every connection, as the holder's own do; the same one again only sets the clock.
   void follow(const RoundRecord& round, Clock::time_point now);

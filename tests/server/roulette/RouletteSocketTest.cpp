@@ -343,3 +343,77 @@ TEST(RouletteProcess, APlayerOnAProcessWithoutTheClockBetsSeesEveryPhaseAndIsPai
   })) << other.log();
   EXPECT_NE(other.log().find("lost its connection"), std::string::npos) << other.log();
 }
+
+// The holder's lease connection is dropped by the database while its process runs on: the other
+// process takes the clock, the old holder stops its own (its lease check fails, and its round
+// writes are fenced off by the lease epoch) and follows, so exactly one process runs rounds, no
+// two rounds are open at once, the old holder's sockets get the new holder's rounds, and every
+// stake is paid or refunded once.
+TEST(RouletteProcess, AHolderThatLostItsLeaseConnectionStepsDownAndItsSocketsFollow) {
+  if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "several processes share a PostgreSQL database only";
+  const std::string db = orvanta::server::testing::PgCluster::instance().freshDatabase();
+  ServerProcess first(args(db, "1000", "300"));
+  const auto firstPort = first.waitUntilListening();
+  ASSERT_NE(firstPort, 0) << first.log();
+  ServerProcess second(args(db, "1000", "300"));
+  ASSERT_NE(second.waitUntilListening(), 0) << second.log();
+
+  Player p(firstPort, "dev-fenced");
+  p.signIn();
+  TableClient c(firstPort, p.device());
+  const auto [status, roundId] = c.betInNextRound(p.userId, {{"Red_-1", 300}});
+  ASSERT_EQ(status, "Bets placed: 300 coins") << first.log();
+
+  Database admin(db, Database::Sync::Normal, 1);
+  auto scalar = [&](const char* sql) {
+    return admin.transaction([&] {
+      auto& st = admin.statement(sql);
+      const std::int64_t n = st.step() ? st.int64(0) : -1;
+      st.reset();
+      return n;
+    });
+  };
+  auto openRounds = [&] { return scalar("SELECT count(*) FROM roulette_rounds WHERE state = 0"); };
+  EXPECT_EQ(scalar("SELECT count(pg_terminate_backend(pid)) FROM pg_locks WHERE locktype = 'advisory' AND "
+                   "granted AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+            1);
+
+  // From the takeover on, over a few rounds, never two open rounds.
+  std::int64_t mostOpen = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // The next holder is whichever asks first once the lock is free (mostly the second).
+  auto takeovers = [&] {
+    std::size_t n = 0;
+    for (const std::string& log : {first.log(), second.log()})
+      for (auto at = log.find("this process now runs the table"); at != std::string::npos;
+           at = log.find("this process now runs the table", at + 1))
+        ++n;
+    return n;
+  };
+  while (takeovers() == 0 && std::chrono::steady_clock::now() < deadline) {
+    mostOpen = std::max(mostOpen, openRounds());
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(takeovers(), 1u) << first.log() << second.log();
+  const auto sampleUntil = std::chrono::steady_clock::now() + 4s;
+  while (std::chrono::steady_clock::now() < sampleUntil) {
+    mostOpen = std::max(mostOpen, openRounds());
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_LE(mostOpen, 1);
+  ASSERT_NE(first.log().find("no longer runs the table"), std::string::npos) << first.log();
+
+  // The old holder's socket follows the new holder's rounds, and a bet through it is paid once.
+  const auto [again, next] = c.betInNextRound(p.userId, {{"Black_-1", 200}});
+  ASSERT_EQ(again, "Bets placed: 200 coins") << first.log();
+  EXPECT_GT(next, roundId);
+  ASSERT_TRUE(c.phaseOf(next, 3)) << first.log();
+  ASSERT_TRUE(c.nextPhase(1));
+  EXPECT_TRUE(c.isOpen());
+  EXPECT_LE(openRounds(), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM roulette_bets b JOIN roulette_rounds r ON r.id = b.round_id "
+                   "WHERE r.state = 0 OR b.returned IS NULL"),
+            0);
+  EXPECT_EQ(restBalance(p), 100000 + scalar("SELECT sum(returned - stake) FROM roulette_bets"));
+  EXPECT_EQ(takeovers(), 1u) << first.log() << second.log();  // one clock since
+}

@@ -303,3 +303,31 @@ TEST_F(TableFixture, AFollowerServesItsSocketsFromTheHoldersRecordsAndItsBetIsPa
   follower.setOthersSeated(1, now + 1s);
   EXPECT_EQ(followerSink.received(7).back().ActiveUsers, 2);
 }
+
+// Fencing: once the next holder has taken the lease epoch, the old holder's round writes change
+// nothing and its table stops its clock without telling anybody of the phase it could not book.
+TEST_F(TableFixture, AHolderWhoseEpochWasTakenOverWritesNothingAndStepsDown) {
+  const auto alice = newPlayer(1000);
+  store->takeEpoch();
+  startTable();
+  join(1, alice);
+  ASSERT_EQ(bet(1, alice, {{"Red_-1", 100}}), "Bets placed: 100 coins");
+  const auto round = table->snapshot().roundId;
+  const auto told = sink.rounds(1).size();
+
+  RouletteStore next(*db, *players);  // the next holder, on the same database
+  next.takeEpoch();
+  EXPECT_THROW(store->openRound(), LeaseLost);
+  step(settings.placeBets);  // phase 2 is due: its number cannot be stored
+  EXPECT_FALSE(table->leading());
+  EXPECT_EQ(store->round(round).number, -1);
+  step(settings.noMoreBets + settings.winners + settings.placeBets);
+  EXPECT_EQ(sink.rounds(1).size(), told);  // no phase of its own any more
+  EXPECT_THROW(store->settle(round), LeaseLost);
+  EXPECT_THROW(store->recover(), LeaseLost);
+
+  const auto r = next.recover();  // the next holder closes the round once
+  EXPECT_EQ(r.refunded, 1);
+  EXPECT_EQ(balance(alice), 1000);
+  EXPECT_GT(next.openRound(), round);
+}
