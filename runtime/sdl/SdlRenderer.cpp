@@ -107,6 +107,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::window(const std::string& title, int w
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+namespace {
+// An unchanged screen is painted again after this many frames (5 s at 60 frames a second).
+constexpr int kSafetyRepaintFrames = 300;
+}  // namespace
+
 void SdlRenderer::render(World& world) {
     if (!impl_->window) {
         collectDrawList(world, impl_->list);
@@ -114,9 +119,10 @@ void SdlRenderer::render(World& world) {
         return;
     }
     // A window repaints only when the frame differs from the one on screen (or the screen was
-    // spoilt, or once a second to be safe): a still screen costs the scene walk, not the painting.
+    // spoilt, or every few seconds to be safe): a still screen costs the scene walk, not the
+    // painting, which on a software renderer is most of a frame's time.
     collectDrawList(world, impl_->next);
-    if (impl_->shown && impl_->next == impl_->list && ++impl_->unchangedFrames < 60) return;
+    if (impl_->shown && impl_->next == impl_->list && ++impl_->unchangedFrames < kSafetyRepaintFrames) return;
     std::swap(impl_->list, impl_->next);
     paint(impl_->list);
 }
