@@ -12,6 +12,10 @@
   toggle-on.png, toggle-off.png                         the settings' switches
   bar-top.png, bar-bottom.png                           the level screen's and the slot's bars
   xp-track.png, xp-fill.png                             the level bar (nine-sliced capsules)
+  wheel-disc.png, wheel-label.png, wheel-pointer.png    the bonus wheel, its prizes' plates, its pointer
+  ticket-<type>.png, ticket-icon-<type>.png             tickets (wide; tilted in a square), per type 0-3
+  coin.png, badge.png, badge-ticket.png                 coin icons; the red notice badges
+  tab-<idle|hover|active>.png                           the settings dialog's tabs (nine-sliced)
 
 Interface pictures are drawn at twice the design size (sharp in a full-screen window); the
 nine-slice borders are client/art/Style.cpp's table, which must match BORDERS here.
@@ -420,6 +424,189 @@ def reel_shade():
     return im
 
 
+# The bonus wheel's ten segments, alternating around the disc.
+WHEEL_COLOURS = [(214, 56, 84), (250, 190, 50), (60, 150, 230), (70, 190, 110), (160, 80, 210),
+                 (236, 120, 40), (40, 180, 190), (230, 80, 160), (120, 200, 60), (90, 100, 220)]
+
+
+def wheel_disc():
+    """The bonus wheel: ten segments (segment i centred at 90 - 36 i degrees, counter-clockwise
+    from the right, as the scene places its labels), a gold rim with a peg between segments, a hub."""
+    n = 800
+    size = (n, n)
+    c = n / 2
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    outer = ellipse(size, (4, 4, n - 5, n - 5))
+    out.alpha_composite(shadowed(outer, size, (0, 8), 8, 0.6))
+    out.paste(vertical(size, (255, 232, 150), (150, 90, 18)), (0, 0), outer)
+    dark = ellipse(size, (30, 30, n - 31, n - 31))
+    out.paste((70, 40, 8, 255), (0, 0), dark)
+    r = c - 36
+    d = ImageDraw.Draw(out)
+    for i in range(10):
+        # Image angles run clockwise from the right (y down): the scene's 90 - 36 i is -(90 - 36 i) here.
+        mid = 36 * i - 90
+        col = WHEEL_COLOURS[i]
+        d.pieslice((c - r, c - r, c + r, c + r), mid - 18, mid + 18, fill=col + (255,))
+        d.pieslice((c - r * 0.55, c - r * 0.55, c + r * 0.55, c + r * 0.55), mid - 18, mid + 18,
+                   fill=scale(col, 0.82) + (255,))
+    for i in range(10):
+        a = math.radians(36 * i - 90 + 18)
+        d.line((c, c, c + r * math.cos(a), c + r * math.sin(a)), fill=(255, 236, 170, 255), width=5)
+    # A light over the upper half of the face.
+    gloss = Image.new("RGBA", size, (255, 255, 255, 0))
+    gm = ellipse(size, (c - r, c - r, c + r, c + r)).point(lambda v: v * 40 // 255)
+    half = Image.new("L", size, 0)
+    ImageDraw.Draw(half).ellipse((c - r * 0.95, c - r * 1.05, c + r * 0.95, c + r * 0.25), fill=255)
+    gloss.putalpha(ImageChops.multiply(gm, half.filter(ImageFilter.GaussianBlur(30))))
+    out.alpha_composite(gloss)
+    d = ImageDraw.Draw(out)
+    for i in range(10):
+        a = math.radians(36 * i - 90 + 18)
+        px, py = c + (c - 20) * math.cos(a), c + (c - 20) * math.sin(a)
+        d.ellipse((px - 10, py - 10, px + 10, py + 10), fill=(255, 248, 220), outline=(110, 70, 10), width=3)
+        d.ellipse((px - 5, py - 6, px, py - 1), fill=(255, 255, 255))
+    hub = 70
+    d.ellipse((c - hub, c - hub, c + hub, c + hub), fill=(120, 70, 10), outline=(255, 226, 130), width=8)
+    d.ellipse((c - hub + 20, c - hub + 20, c + hub - 20, c + hub - 20), fill=(255, 214, 90))
+    d.ellipse((c - 22, c - 34, c + 6, c - 12), fill=(255, 250, 220))
+    return out
+
+
+def wheel_label():
+    """The plate behind a segment's prize: dark enough for white text on any segment colour."""
+    size = (168, 100)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = rounded(size, (6, 8, 161, 91), 22)
+    out.paste((255, 240, 190, 190), (0, 0), m)
+    inner = rounded(size, (10, 12, 157, 87), 18)
+    out.paste((24, 14, 40, 200), (0, 0), inner)
+    return out
+
+
+def wheel_pointer():
+    size = (60, 60)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = Image.new("L", size, 0)
+    ImageDraw.Draw(m).polygon([(6, 6), (54, 6), (30, 56)], fill=255)
+    out.alpha_composite(shadowed(m, size, (0, 3), 2, 0.6))
+    out.paste(vertical(size, (255, 236, 150), (200, 120, 10)), (0, 0), m)
+    ImageDraw.Draw(out).polygon([(6, 6), (54, 6), (30, 56)], outline=(110, 60, 0), width=3)
+    return out
+
+
+# Ticket types as the shop and the tickets dialog number them.
+TICKET_COLOURS = [(70, 160, 90), (200, 80, 180), (230, 120, 40), (70, 130, 220)]
+
+
+def ticket_shape(size, box, bite):
+    """A ticket: a rounded card with a round bite out of each long side and corners cut round."""
+    m = rounded(size, box, bite // 2)
+    d = ImageDraw.Draw(m)
+    x0, y0, x1, y1 = box
+    cy = (y0 + y1) / 2
+    for cx in (x0, x1):
+        d.ellipse((cx - bite, cy - bite, cx + bite, cy + bite), fill=0)
+    return m
+
+
+def ticket(kind, caption, wide):
+    """A ticket of the given type; wide for the tickets dialog, square (the ticket tilted) for icons."""
+    col = TICKET_COLOURS[kind]
+    tw, th = (400, 220) if wide else (320, 190)
+    card = Image.new("RGBA", (tw, th), (0, 0, 0, 0))
+    box = (6, 6, tw - 7, th - 7)
+    m = ticket_shape((tw, th), box, 20)
+    card.paste(vertical((tw, th), mix(col, (255, 255, 255), 0.35), scale(col, 0.6)), (0, 0), m)
+    inner = ticket_shape((tw, th), (box[0] + 12, box[1] + 12, box[2] - 12, box[3] - 12), 16)
+    ring = ImageChops.subtract(m, inner)
+    card.paste((255, 236, 170, 255), (0, 0), ImageChops.subtract(ring, ticket_shape((tw, th), (box[0] + 6, box[1] + 6, box[2] - 6, box[3] - 6), 18)))
+    d = ImageDraw.Draw(card)
+    stub = int(tw * 0.26)
+    for y in range(box[1] + 22, box[3] - 20, 16):
+        d.line((stub, y, stub, y + 8), fill=(255, 248, 220, 220), width=4)
+    # A star on the stub, the caption on the body.
+    sx, sy, sr = stub / 2 + 4, th / 2, th * 0.16
+    star = [(sx + (sr if k % 2 == 0 else sr * 0.45) * math.cos(math.radians(-90 + 36 * k)),
+             sy + (sr if k % 2 == 0 else sr * 0.45) * math.sin(math.radians(-90 + 36 * k))) for k in range(10)]
+    d.polygon(star, fill=(255, 226, 110), outline=scale(col, 0.45))
+    body = (stub + tw - 30) / 2
+    words = caption.split(" ")
+    fs = 54 if len(words) == 1 else 40
+    f = ImageFont.truetype(TEXT_FONT, fs)
+    lines = [caption] if len(words) == 1 else words
+    for k, line in enumerate(lines):
+        y = th / 2 + (k - (len(lines) - 1) / 2) * fs * 1.1
+        d.text((body, y), line, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=3, stroke_fill=scale(col, 0.4))
+    card.putalpha(ImageChops.multiply(card.getchannel("A"), m))
+    if wide:
+        out = Image.new("RGBA", (tw + 20, th + 20), (0, 0, 0, 0))
+        out.alpha_composite(shadowed(m, (tw, th), (0, 5), 5, 0.6), (10, 10))
+        out.alpha_composite(card, (10, 10))
+        return out
+    size = (220, 220)
+    tilted = card.rotate(24, resample=Image.BICUBIC, expand=True)
+    tilted.thumbnail((size[0] - 16, size[1] - 16), Image.LANCZOS)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    at = ((size[0] - tilted.width) // 2, (size[1] - tilted.height) // 2)
+    layer = Image.new("RGBA", size, (0, 0, 0, 0))
+    layer.alpha_composite(tilted, at)
+    out.alpha_composite(shadowed(layer.getchannel("A"), size, (0, 5), 4, 0.6))
+    out.alpha_composite(layer)
+    return out
+
+
+def shine(im, box, alpha):
+    """A soft white highlight blended over the picture."""
+    layer = Image.new("RGBA", im.size, (255, 255, 255, 0))
+    layer.putalpha(ellipse(im.size, box).point(lambda v: v * alpha // 255).filter(ImageFilter.GaussianBlur(2)))
+    im.alpha_composite(layer)
+
+
+def coin():
+    size = (128, 128)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = ellipse(size, (6, 4, 121, 119))
+    out.alpha_composite(shadowed(m, size, (0, 4), 3, 0.6))
+    out.paste((150, 90, 10, 255), (0, 0), m)
+    out.paste(vertical(size, (255, 236, 140), (214, 140, 20)), (0, 0), ellipse(size, (10, 8, 117, 115)))
+    out.paste(vertical(size, (220, 150, 30), (255, 220, 110)), (0, 0), ellipse(size, (24, 22, 103, 101)))
+    d = ImageDraw.Draw(out)
+    f = ImageFont.truetype(TEXT_FONT, 64)
+    d.text((64, 62), "$", font=f, anchor="mm", fill=(255, 240, 170), stroke_width=3, stroke_fill=(150, 90, 10))
+    shine(out, (28, 18, 58, 36), 150)
+    return out
+
+
+def badge(letter):
+    size = (96, 96)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = ellipse(size, (6, 4, 89, 87))
+    out.alpha_composite(shadowed(m, size, (0, 3), 3, 0.6))
+    out.paste((255, 255, 255, 255), (0, 0), m)
+    out.paste(vertical(size, (255, 110, 110), (190, 20, 40)), (0, 0), ellipse(size, (13, 11, 82, 80)))
+    d = ImageDraw.Draw(out)
+    shine(out, (26, 18, 60, 38), 90)
+    if letter:
+        f = ImageFont.truetype(TEXT_FONT, 46)
+        d.text((48, 47), letter, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=2, stroke_fill=(120, 10, 20))
+    return out
+
+
+def tab(state):
+    """A settings tab: a face rounded at the top only."""
+    family = {"idle": "violet", "hover": "blue", "active": "gold"}[state]
+    top, bottom, rim = FAMILIES[family]
+
+    def shape(s, b):
+        m = Image.new("L", s, 0)
+        d = ImageDraw.Draw(m)
+        d.rounded_rectangle(b, radius=26, fill=255)
+        d.rectangle((b[0], (b[1] + b[3]) / 2, b[2], b[3]), fill=255)
+        return m
+    return face((160, 112), shape, top, bottom, rim, "normal")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_style.py OUT_DIR")
@@ -454,6 +641,17 @@ def main():
     save(bar(False), "bar-bottom")
     save(capsule((20, 14, 40), (46, 36, 84), (120, 90, 40), False), "xp-track")
     save(capsule((150, 255, 170), (40, 170, 80), (20, 90, 40), True), "xp-fill")
+    save(wheel_disc(), "wheel-disc")
+    save(wheel_label(), "wheel-label")
+    save(wheel_pointer(), "wheel-pointer")
+    for kind in range(len(TICKET_COLOURS)):
+        save(ticket(kind, "FREE SPINS", True), "ticket-%d" % kind)
+        save(ticket(kind, "TICKET", False), "ticket-icon-%d" % kind)
+    save(coin(), "coin")
+    save(badge(""), "badge")
+    save(badge("T"), "badge-ticket")
+    for state in ("idle", "hover", "active"):
+        save(tab(state), "tab-" + state)
 
 
 if __name__ == "__main__":

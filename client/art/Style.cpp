@@ -43,6 +43,7 @@ rt::SliceBorder borderOf(std::string_view name) {
     if (name == "hint") return {28, 28, 28, 28};
     if (starts("xp-")) return {24, 0, 24, 0};
     if (starts("frame-")) return {80, 80, 80, 80};
+    if (starts("tab-")) return {40, 40, 40, 36};
     return {};
 }
 
@@ -55,7 +56,13 @@ std::string styleFile(std::string_view name) {
 std::vector<StylePicture> stylePictures(const std::vector<std::string>& gameFolders) {
     std::vector<std::string> names = {"bg-lobby", "bg-roulette", "reel-back", "reel-shade", "panel", "title-bar",
                                       "tile-frame", "hint", "toggle-on", "toggle-off", "bar-top", "bar-bottom", "xp-track", "xp-fill",
-                                      "spin-play", "spin-stop", "spin-play-disabled", "spin-stop-disabled"};
+                                      "spin-play", "spin-stop", "spin-play-disabled", "spin-stop-disabled",
+                                      "wheel-disc", "wheel-label", "wheel-pointer", "coin", "badge", "badge-ticket",
+                                      "tab-idle", "tab-hover", "tab-active"};
+    for (int k = 0; k < kTicketTypes; ++k) {
+        names.push_back(ticketName(k, true));
+        names.push_back(ticketName(k, false));
+    }
     for (const Family& f : kFamilies)
         for (const char* state : {"normal", "pressed", "disabled"}) {
             names.push_back("button-" + std::string(f.name) + "-" + state);
@@ -71,6 +78,10 @@ std::vector<StylePicture> stylePictures(const std::vector<std::string>& gameFold
         out.push_back({std::move(n), b});
     }
     return out;
+}
+
+std::string ticketName(int type, bool wide) {
+    return std::string(wide ? "ticket-" : "ticket-icon-") + std::to_string(type);
 }
 
 rt::Sprite stylePicture(std::string_view name, rt::Sprite fallback) {

@@ -8,6 +8,9 @@
 //   panel, title bar, tile    dialogs, their title ribbons, the lobby's cards (nine-sliced)
 //   toggles                   the settings' on and off switches
 //   bars, level bar           top and bottom bars; the experience bar's track and fill
+//   bonus wheel               the disc (segments, rim, pegs), the prizes' plates, the pointer
+//   tickets                   per ticket type: a wide ticket and a tilted one in a square (icons)
+//   coin, badges, tabs        coin icons, the red notice badges, the settings dialog's tabs
 // Interface pictures are drawn at twice the design size: their borders are file pixels at 0.5
 // world units each.
 #pragma once
@@ -30,6 +33,11 @@ struct StylePicture {
 // Every style picture the client asks for, with the per-title ones of the given game folders.
 std::vector<StylePicture> stylePictures(const std::vector<std::string>& gameFolders);
 std::string styleFile(std::string_view name);
+
+// Ticket types the style draws pictures for, and the picture of one: the wide ticket (the
+// tickets dialog) or the tilted one in a square (the shop's icons).
+inline constexpr int kTicketTypes = 4;
+std::string ticketName(int type, bool wide);
 
 // The style picture `name` (its border from the table, 0.5 world units per pixel) keeping the
 // fallback's name and label, or the fallback with a warning when its file is missing.

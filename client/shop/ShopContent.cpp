@@ -1,5 +1,6 @@
 #include "shop/ShopContent.hpp"
 
+#include "art/Style.hpp"
 #include "flow/SceneKit.hpp"
 #include "play/PlayServices.hpp"
 #include "rt/Log.hpp"
@@ -20,10 +21,13 @@ using namespace scenekit;
 const rt::Color kTicketColors[4] = {rt::Color::rgba8(70, 160, 90), rt::Color::rgba8(200, 80, 180),
                                     rt::Color::rgba8(230, 120, 40), rt::Color::rgba8(70, 130, 220)};
 
-std::array<rt::Sprite, 4> ticketPictures(const char* name, const char* caption) {
+// Wide tickets for the tickets dialog, the tilted square ones for the shop's icons.
+std::array<rt::Sprite, 4> ticketPictures(const char* name, const char* caption, bool wide) {
+  static_assert(art::kTicketTypes == 4);
   std::array<rt::Sprite, 4> out;
   for (std::size_t k = 0; k < out.size(); ++k)
-    out[k] = rt::Sprite::panel(std::string(name) + std::to_string(k), kTicketColors[k], caption);
+    out[k] = art::stylePicture(art::ticketName(int(k), wide),
+                               rt::Sprite::panel(std::string(name) + std::to_string(k), kTicketColors[k], caption));
   return out;
 }
 
@@ -37,10 +41,10 @@ rt::GameObject& bar(rt::World& w, std::string name, rt::GameObject* parent, rt::
 rt::GameObject& offerTemplate(rt::World& w, rt::GameObject& panel) {
   rt::GameObject& row = image(w, "ShopItem", &panel, {0, 0}, {860, 136}, rt::Sprite::panel("ShopRow", kBackground));
   auto& item = row.addComponent<ShopDialogItemComponent>();
-  item.shopTicketMain = ticketPictures("ShopTicket", "TICKET");
+  item.shopTicketMain = ticketPictures("ShopTicket", "TICKET", false);
   item.shopLargeTicketIcon = image(w, "ShopLargeTicketIcon", &row, {-360, 0}, {110, 110}, rt::Sprite{}, false).id();
   rt::GameObject& moneyIcon = image(w, "ShopMoneyIcon", &row, {-360, 0}, {90, 90},
-                                    rt::Sprite::circle("ShopMoney", kGold, "$"), false);
+                                    art::stylePicture("coin", rt::Sprite::circle("ShopMoney", kGold, "$")), false);
   item.shopMoneyIcon = moneyIcon.id();
   item.bet = label(w, "Bet", &row, {-70, 36}, {440, 40}, "", 22.0f, kText, true).id();
   item.value = label(w, "Value", &row, {330, 52}, {160, 24}, "", 14.0f, rt::Color::rgba8(150, 150, 170)).id();
@@ -69,9 +73,9 @@ rt::GameObject& offerTemplate(rt::World& w, rt::GameObject& panel) {
 rt::GameObject& ticketTemplate(rt::World& w, rt::GameObject& panel) {
   rt::GameObject& row = image(w, "TicketItem", &panel, {0, 0}, {260, 300}, rt::Sprite::panel("TicketRow", kBackground));
   auto& item = row.addComponent<TicketsDialogItemComponent>();
-  item.allTickets = ticketPictures("Ticket", "FREE SPINS");
+  item.allTickets = ticketPictures("Ticket", "FREE SPINS", true);
   for (std::size_t k = 0; k < item.allCoins.size(); ++k)
-    item.allCoins[k] = rt::Sprite::circle("TicketCoins" + std::to_string(k), kTicketColors[k], "$");
+    item.allCoins[k] = art::stylePicture("coin", rt::Sprite::circle("TicketCoins" + std::to_string(k), kTicketColors[k], "$"));
   item.ticketType = image(w, "TicketType", &row, {0, 70}, {200, 110}, rt::Sprite{}, false).id();
   item.coinsType = image(w, "CoinsType", &row, {-80, -40}, {40, 40}, rt::Sprite{}, false).id();
   item.description = label(w, "Description", &row, {0, -5}, {240, 30}, "", 20.0f).id();

@@ -55,7 +55,7 @@ rt::GameObject& slotTileTemplate(rt::World& w, rt::GameObject& canvas) {
   c.unlockValue = lockText.id();
   c.unlockName = lockName.id();
   c.haveTickets[0] = rt::Sprite::circle("NoTicketOffer", rt::Color::clear());
-  c.haveTickets[1] = rt::Sprite::circle("TicketOffer", rt::Color::rgba8(230, 60, 90), "T");
+  c.haveTickets[1] = art::stylePicture("badge-ticket", rt::Sprite::circle("TicketOffer", rt::Color::rgba8(230, 60, 90), "T"));
   c.slotsMainImages = gamePictures();
   c.commingSoon = rt::Sprite::tile("CommingSoon", rt::Color::rgba8(90, 90, 100), "COMING SOON");
   tile.setActive(false);
@@ -137,7 +137,7 @@ void buildLobby(rt::Scene& scene) {
 
   rt::GameObject& inbox = button(w, "MessagesButton", &canvas, {480, 235}, {160, 56}, "INBOX", kGold, 24.0f);
   rt::GameObject& badge = image(w, "MessageTextCircle", &canvas, {560, 258}, {44, 44},
-                                rt::Sprite::circle("MessageBadge", rt::Color::rgba8(220, 40, 60)), false);
+                                art::stylePicture("badge", rt::Sprite::circle("MessageBadge", rt::Color::rgba8(220, 40, 60))), false);
   label(w, "MessageNumberText", &badge, {0, 0}, {44, 44}, "0", 22.0f, kText, true);
   rt::GameObject& facebook = button(w, "FacebookLinkButton", &canvas, {-470, 235}, {300, 56}, "CONNECT FACEBOOK",
                                     rt::Color::rgba8(66, 103, 178), 22.0f);

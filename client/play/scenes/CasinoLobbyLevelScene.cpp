@@ -85,7 +85,7 @@ void buildCasinoLobbyLevel(rt::Scene& scene) {
   slide.currentPerskToggleOffPositionX = -470;
 
   // ---- balance and entries ----
-  image(w, "CoinIcon", &master, {80, 320}, {40, 40}, rt::Sprite::circle("Coin", kGold, "$"));
+  image(w, "CoinIcon", &master, {80, 320}, {40, 40}, art::stylePicture("coin", rt::Sprite::circle("Coin", kGold, "$")));
   rt::GameObject& money = text(w, "MoneyText", &master, {245, 320}, {270, 44}, "00", 26, kGold, true);
   money.getComponent<rt::Text>()->setAlignment(rt::TextAlign::MiddleLeft);  // grows away from the coin
   rt::GameObject& coins = w.createObject("CoinCollect", &master);

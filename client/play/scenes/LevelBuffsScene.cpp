@@ -133,7 +133,7 @@ void buildBonusWheel(rt::World& w, rt::GameObject& root, rt::GameObject& topBar,
   rt::GameObject& dialog = image(w, "FortuneWheel", &layer, {0, -20}, {640, 620},
                                  rt::Sprite::panel("FortuneWheelDialog", kPanel, "DAILY BONUS"), true);
   rt::GameObject& circle = image(w, "FortuneWheelCircle", &dialog, {0, 20}, {400, 400},
-                                 rt::Sprite::circle("FortuneWheelCircle", rt::Color::rgba8(60, 40, 120)));
+                                 art::stylePicture("wheel-disc", rt::Sprite::circle("FortuneWheelCircle", rt::Color::rgba8(60, 40, 120))));
   rt::GameObject& values = w.createObject("WheelValues", &circle);
   for (int i = 0; i < 10; ++i) {
     // A turn of 36 * i degrees brings segment i under the pointer at the top.
@@ -141,12 +141,12 @@ void buildBonusWheel(rt::World& w, rt::GameObject& root, rt::GameObject& topBar,
     const rt::Color tone = i % 2 == 0 ? rt::Color::rgba8(120, 70, 190) : rt::Color::rgba8(90, 50, 150);
     rt::GameObject& segment = image(w, "Segment" + std::to_string(i), &values,
                                     {150.0f * std::cos(angle), 150.0f * std::sin(angle)}, {84, 50},
-                                    rt::Sprite::panel("WheelSegment", tone));
+                                    art::stylePicture("wheel-label", rt::Sprite::panel("WheelSegment", tone)));
     rt::GameObject& label = text(w, "SegmentValue", &segment, {0, 0}, {80, 46}, "", 14, kText, true);
     auto& v = segment.addComponent<BonusFortuneWheelValueComponent>();
     v.tmpValue = label.getComponent<rt::Text>();
   }
-  image(w, "WheelPointer", &dialog, {0, 240}, {30, 30}, rt::Sprite::circle("WheelPointer", kGold, "v"));
+  image(w, "WheelPointer", &dialog, {0, 240}, {30, 30}, art::stylePicture("wheel-pointer", rt::Sprite::circle("WheelPointer", kGold, "v")));
   rt::GameObject& superBonus =
       text(w, "WheelSuperBonus", &dialog, {0, 268}, {400, 30}, "SUPER BONUS: THREE PRIZES", 20, kGold, true);
   superBonus.setActive(false);

@@ -26,7 +26,7 @@ rt::GameObject& buildLevelUpDialogVariant(rt::GameObject& layer) {
   rt::GameObject& money = w.createObject("Money", &dialogObject);
   money.setLocalPosition({0, 10, 0});
   dialog.money = money;
-  image(w, "MoneyCoin", &money, {-150, 0}, {36, 36}, rt::Sprite::circle("Coin", kGold, "$"));
+  image(w, "MoneyCoin", &money, {-150, 0}, {36, 36}, art::stylePicture("coin", rt::Sprite::circle("Coin", kGold, "$")));
   dialog.moneyValue = text(w, "MoneyValue", &money, {20, 0}, {280, 44}, "0", 32, kText, true);
 
   text(w, "BuffTitle", &dialogObject, {-130, -40}, {200, 24}, "NEW BUFFS", 16, kDim, true);

@@ -59,9 +59,9 @@ SettingsDialogMainComponent& buildSettingsDialogMain(rt::GameObject& layer) {
   // ---- tabs and their panels ----
   rt::GameObject& groupObject = w.createObject("SettingsTabGroup", &panel);
   auto& group = groupObject.addComponent<TabGroup>();
-  group.tabIdle = rt::Sprite::panel("TabIdle", kButton);
-  group.tabHover = rt::Sprite::panel("TabHover", rt::Color::rgba8(100, 80, 160));
-  group.tabActive = rt::Sprite::panel("TabActive", rt::Color::rgba8(170, 120, 30));
+  group.tabIdle = art::stylePicture("tab-idle", rt::Sprite::panel("TabIdle", kButton));
+  group.tabHover = art::stylePicture("tab-hover", rt::Sprite::panel("TabHover", rt::Color::rgba8(100, 80, 160)));
+  group.tabActive = art::stylePicture("tab-active", rt::Sprite::panel("TabActive", rt::Color::rgba8(170, 120, 30)));
   rt::GameObject& tabs = w.createObject("SettingsTabs", &panel);
   tabs.setLocalPosition({0, 140, 0});
   rt::GameObject& generalTab = tab(w, tabs, "GeneralTab", -105, "GENERAL", group);

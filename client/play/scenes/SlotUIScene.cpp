@@ -66,7 +66,7 @@ void buildSlotUI(rt::Scene& scene) {
                                    rt::Color::rgba8(40, 110, 90), false, 18);
   // The ticket count sits in a small badge on the button's corner.
   rt::GameObject& ticketBadge = image(w, "NumberOfTicketsBadge", &tickets, {44, 26}, {30, 30},
-                                      rt::Sprite::circle("TicketBadge", rt::Color::rgba8(200, 60, 60)));
+                                      art::stylePicture("badge", rt::Sprite::circle("TicketBadge", rt::Color::rgba8(200, 60, 60))));
   rt::GameObject& ticketCount = text(w, "NumberOfTickets", &ticketBadge, {0, 0}, {30, 22}, "0", 15, kText, true);
 
   rt::GameObject& autoButton = button(w, "AutoButton", &panel, {425, -315}, {100, 60}, "AUTO");

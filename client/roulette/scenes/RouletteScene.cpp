@@ -139,9 +139,10 @@ void buildTableView(rt::World& w, rt::GameObject& ui, CasinoRouletteMain& main, 
   bind(send, w, mainId, &CasinoRouletteMain::OnSendBet);
   send.getComponent<rt::Button>()->setInteractable(false);
 
-  panel(w, "CurrentBetPanel", view, {490, 50}, {280, 390});
-  text(w, "CurrentBetTitle", &view, {490, 225}, {260, 30}, "YOUR BETS", 20, kGold, true);
-  main.currentBetWrapper = list(w, "CurrentBetWrapper", view, {490, 40}, {260, 340}, {250, 30});
+  // The panels of both views stay below y 222, clear of the level screen's bonus button above them.
+  panel(w, "CurrentBetPanel", view, {490, 30}, {280, 380});
+  text(w, "CurrentBetTitle", &view, {490, 200}, {260, 30}, "YOUR BETS", 20, kGold, true);
+  main.currentBetWrapper = list(w, "CurrentBetWrapper", view, {490, 15}, {260, 320}, {250, 30});
   main.activeUsers = text(w, "ActiveUsers", &view, {490, -190}, {260, 50}, "ONLINE USERS\n0", 18, kText, true);
   main.CurrentWin = text(w, "CurrentWin", &view, {490, -250}, {260, 50}, "LAST WIN\n0", 18, kGold, true);
   rt::GameObject& toWheel = button(w, "GoToRouletteButton", &view, {-560, 235}, {130, 44}, "WHEEL", kButton, false, 20);
@@ -169,14 +170,14 @@ void buildWheelView(rt::World& w, rt::GameObject& ui, CasinoRouletteMain& main, 
   strip.addComponent<rt::Mask>().setShowMaskGraphic(true);
   main.historyWrapper = list(w, "HistoryWrapper", strip, {0, 0}, {592, 44}, {40, 40}, 1, rt::TextAlign::MiddleRight);
 
-  panel(w, "StatsPanel", view, {425, 10}, {390, 500});
-  rt::GameObject& betsTab = tabObject(w, "AllBetsTab", view, {332, 225}, "TOP BETS");
-  rt::GameObject& winsTab = tabObject(w, "AllWinsTab", view, {518, 225}, "TOP WINNERS");
+  panel(w, "StatsPanel", view, {425, -8}, {390, 460});
+  rt::GameObject& betsTab = tabObject(w, "AllBetsTab", view, {332, 190}, "TOP BETS");
+  rt::GameObject& winsTab = tabObject(w, "AllWinsTab", view, {518, 190}, "TOP WINNERS");
   auto& allBets = betsTab.addComponent<rt::Toggle>(true);
   auto& allWins = winsTab.addComponent<rt::Toggle>(false);
   allWins.setInteractable(false);
-  rt::GameObject& betsList = list(w, "TopStatsBetParent", view, {425, -20}, {370, 400}, {360, 30});
-  rt::GameObject& winsList = list(w, "TopStatsWinParent", view, {425, -20}, {370, 400}, {360, 30});
+  rt::GameObject& betsList = list(w, "TopStatsBetParent", view, {425, -40}, {370, 360}, {360, 30});
+  rt::GameObject& winsList = list(w, "TopStatsWinParent", view, {425, -40}, {370, 360}, {360, 30});
   winsList.setActive(false);
   const rt::ObjectId betsId = betsTab.id(), winsId = winsTab.id(), betsListId = betsList.id(), winsListId = winsList.id();
   // Two tabs, one of them always on; each shows its list.

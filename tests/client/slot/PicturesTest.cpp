@@ -87,6 +87,17 @@ TEST(SlotPicturesTest, EveryStylePictureExistsAndAMissingOneFallsBackWithAWarnin
         ASSERT_TRUE(screen.open(entry.slotId)) << entry.objectName;
         folders.push_back(art::gameFolderName(screen.controller()->casinoFunc->getResourceFolder()));
     }
+    // The dialogs' pictures are among them: the wheel, the tickets of every type, coin, badges, tabs.
+    std::vector<std::string> names;
+    for (const art::StylePicture& p : art::stylePictures(folders)) names.push_back(p.name);
+    std::vector<std::string> dialogPictures = {"wheel-disc", "wheel-label", "wheel-pointer", "coin", "badge",
+                                               "badge-ticket", "tab-idle", "tab-hover", "tab-active"};
+    for (int k = 0; k < art::kTicketTypes; ++k) {
+        dialogPictures.push_back(art::ticketName(k, true));
+        dialogPictures.push_back(art::ticketName(k, false));
+    }
+    for (const std::string& n : dialogPictures)
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n << " is not a style picture";
     for (const art::StylePicture& p : art::stylePictures(folders)) {
         const std::string file = art::styleFile(p.name);
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
@@ -120,11 +131,16 @@ TEST(SlotPicturesTest, EveryStylePictureExistsAndAMissingOneFallsBackWithAWarnin
     const rt::Sprite generated = rt::Sprite::panel("Dialog", rt::Color::rgba8(28, 22, 48), "TITLE");
     const rt::Sprite s = art::stylePicture("no-such-style", generated);
     const rt::Sprite frame = art::reelFrame("NoSuchGameCSV", generated);
+    // A ticket type without a picture keeps the shop's generated ticket.
+    const rt::Sprite generatedTicket = rt::Sprite::panel("Ticket9", rt::Color::rgba8(70, 160, 90), "FREE SPINS");
+    const rt::Sprite ticket = art::stylePicture(art::ticketName(9, true), generatedTicket);
     rt::setLogSink(previous);
     EXPECT_EQ(s, generated);
     EXPECT_EQ(frame, generated);
-    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(ticket, generatedTicket);
+    ASSERT_EQ(warnings.size(), 3u);
     EXPECT_NE(warnings[0].find("no-such-style"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[2].find("ticket-9"), std::string::npos) << warnings[2];
 }
 
 TEST(SlotPicturesTest, EveryLobbyGameHasItsPictureAndAMissingPictureFallsBackWithAWarning) {
