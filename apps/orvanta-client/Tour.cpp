@@ -227,6 +227,14 @@ bool Tour::clickButton(const char* name) {
   return button != nullptr && button->click();
 }
 
+long long Tour::freeGamesLeft() const {
+#ifdef ORVANTA_WITH_SLOT
+  auto* builder = engine_.world().findObjectOfType<ReelsGenerationHelper>();
+  if (builder != nullptr && builder->casinoFunc != nullptr) return builder->casinoFunc->getNumberOfFreeGames();
+#endif
+  return 0;
+}
+
 std::string Tour::seriesState() const {
   std::string s;
 #ifdef ORVANTA_WITH_SLOT
@@ -748,13 +756,19 @@ void Tour::play() {
   betAtPress_ = UserPrefs::Bet.get();
   watch_->ends = 0;
   if (config_.buyFreeSpins && spinsDone_ == 0) {
-    if (w.find("BuyFreeSpinsButton") != nullptr) {
+    // A series the slot was entered with (a ticket's, or one left by an earlier run) is played
+    // first: a player can buy a series only when none runs.
+    if (freeGamesLeft() > 0) {
+      say("a free-spin series is running; it is played before any is bought");
+      config_.buyFreeSpins = false;
+    } else if (w.find("BuyFreeSpinsButton") != nullptr) {
       say("spin " + std::to_string(spinsDone_ + 1) + ": buying free spins");
       SlotUICallbacks::SetOnBuyFreeSpinsClick();
       UISlotEvents::onSpin(true);
       return;
+    } else {
+      say("this game sells no free spins; spinning");
     }
-    say("this game sells no free spins; spinning");
   }
   spinButton->click();
 }

@@ -67,6 +67,7 @@ class Tour {
   void spinFinished();
   void leaveSlot();
   std::string seriesState() const;
+  long long freeGamesLeft() const;
   void sayReels();
   void takeBonus();
   void afterBonus();
