@@ -42,9 +42,11 @@ set(ORVANTA_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/tests/fixtures)
 # Optimisation of the test programs' own sources: -O1 (optimised builds only). The code under
 # test comes mostly from the module libraries, built as the build type says; the test sources
 # (fixtures, assertions, the header code they use) run no slower to matter at -O1 and compile
-# in about four fifths of the time -O2 takes.
+# in about four fifths of the time -O2 takes. In RelWithDebInfo their debug information is line
+# tables (-g1): failures, backtraces and sanitizer reports keep file and line, at a sixth less
+# compile time; a Debug build has the full information for stepping through a test.
 function(orv_test_options target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
 # A GoogleTest executable registered with ctest without running it at build time.
