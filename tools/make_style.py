@@ -209,6 +209,24 @@ def ellipse(size, box):
     return m
 
 
+def inset(box, d):
+    return (box[0] + d, box[1] + d, box[2] - d, box[3] - d)
+
+
+def layered(size, box, layers, shadow=None):
+    """Nested rounded shapes on a clear picture: each layer is (inset from box, radius, fill), the
+    fill a colour or a (top, bottom) gradient; shadow (offset, blur, strength) falls under the
+    outermost. Returns the picture and the innermost shape's mask."""
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = None
+    for i, (d, radius, fill) in enumerate(layers):
+        m = rounded(size, inset(box, d), radius)
+        if i == 0 and shadow is not None:
+            out.alpha_composite(shadowed(m, size, *shadow))
+        out.paste(vertical(size, *fill) if isinstance(fill[0], tuple) else fill, (0, 0), m)
+    return out, m
+
+
 def grey(c):
     v = int(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2])
     return (v, v, v)
@@ -230,7 +248,7 @@ def face(size, shape, top, bottom, rim, state):
         out.alpha_composite(shadowed(outer, size, (0, 6), 5, 0.6))
     rim_layer = Image.new("RGBA", size, rim + (255,))
     out.paste(rim_layer, (0, 0), outer)
-    inner_box = (box[0] + 4, box[1] + 4, box[2] - 4, box[3] - 4)
+    inner_box = inset(box, 4)
     inner = shape(size, inner_box)
     grad = vertical(size, top, bottom) if state != "pressed" else vertical(size, bottom, top)
     out.paste(grad, (0, 0), inner)
@@ -241,7 +259,7 @@ def face(size, shape, top, bottom, rim, state):
     gloss.putalpha(ImageChops.multiply(gm, inner))
     out.alpha_composite(gloss)
     edge = Image.new("RGBA", size, (255, 255, 255, 0))
-    ring = ImageChops.subtract(inner, shape(size, (inner_box[0] + 3, inner_box[1] + 3, inner_box[2] - 3, inner_box[3] - 3)))
+    ring = ImageChops.subtract(inner, shape(size, inset(inner_box, 3)))
     top_half = Image.new("L", size, 0)
     ImageDraw.Draw(top_half).rectangle((0, 0, w, (inner_box[1] + inner_box[3]) / 2), fill=110 if state != "disabled" else 50)
     edge.putalpha(ImageChops.multiply(ring, top_half))
@@ -278,16 +296,9 @@ def spin(stop, disabled):
 
 def panel():
     size = (256, 256)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    box = (12, 10, 243, 241)
-    outer = rounded(size, box, 34)
-    out.alpha_composite(shadowed(outer, size, (0, 8), 8, 0.7))
-    gold = vertical(size, (255, 226, 130), (176, 112, 24))
-    out.paste(gold, (0, 0), outer)
-    inner = rounded(size, (box[0] + 6, box[1] + 6, box[2] - 6, box[3] - 6), 28)
-    out.paste((60, 36, 10, 255), (0, 0), inner)
-    body = rounded(size, (box[0] + 9, box[1] + 9, box[2] - 9, box[3] - 9), 26)
-    out.paste(vertical(size, (48, 40, 92), (22, 16, 44)), (0, 0), body)
+    out, body = layered(size, (12, 10, 243, 241),
+                        [(0, 34, ((255, 226, 130), (176, 112, 24))), (6, 28, (60, 36, 10, 255)),
+                         (9, 26, ((48, 40, 92), (22, 16, 44)))], ((0, 8), 8, 0.7))
     # A faint light along the top of the body.
     glow = Image.new("RGBA", size, (255, 255, 255, 0))
     gm = Image.new("L", size, 0)
@@ -299,13 +310,9 @@ def panel():
 
 def title_bar():
     size = (320, 96)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
     box = (14, 10, 305, 81)
-    m = rounded(size, box, 30)
-    out.alpha_composite(shadowed(m, size, (0, 5), 5, 0.6))
-    out.paste(vertical(size, (255, 220, 120), (170, 100, 20)), (0, 0), m)
-    inner = rounded(size, (box[0] + 5, box[1] + 5, box[2] - 5, box[3] - 5), 25)
-    out.paste(vertical(size, (150, 40, 60), (90, 16, 40)), (0, 0), inner)
+    out, _ = layered(size, box, [(0, 30, ((255, 220, 120), (170, 100, 20))), (5, 25, ((150, 40, 60), (90, 16, 40)))],
+                     ((0, 5), 5, 0.6))
     gm = rounded(size, (box[0] + 10, box[1] + 7, box[2] - 10, box[1] + 36), 18).point(lambda v: v * 50 // 255)
     gloss = Image.new("RGBA", size, (255, 255, 255, 0))
     gloss.putalpha(gm)
@@ -314,14 +321,9 @@ def title_bar():
 
 
 def tile_frame():
-    size = (200, 200)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    box = (8, 6, 191, 189)
-    outer = rounded(size, box, 30)
-    out.alpha_composite(shadowed(outer, size, (0, 6), 6, 0.7))
-    out.paste(vertical(size, (250, 214, 110), (160, 100, 24)), (0, 0), outer)
-    inner = rounded(size, (box[0] + 5, box[1] + 5, box[2] - 5, box[3] - 5), 25)
-    out.paste(vertical(size, (44, 36, 84), (18, 14, 36)), (0, 0), inner)
+    out, _ = layered((200, 200), (8, 6, 191, 189),
+                     [(0, 30, ((250, 214, 110), (160, 100, 24))), (5, 25, ((44, 36, 84), (18, 14, 36)))],
+                     ((0, 6), 6, 0.7))
     return out
 
 
@@ -332,7 +334,7 @@ def toggle(on):
     m = rounded(size, box, 40)
     out.alpha_composite(shadowed(m, size, (0, 5), 4, 0.6))
     out.paste((20, 70, 40, 255) if on else (70, 20, 30, 255), (0, 0), m)
-    inner = rounded(size, (box[0] + 4, box[1] + 4, box[2] - 4, box[3] - 4), 36)
+    inner = rounded(size, inset(box, 4), 36)
     out.paste(vertical(size, (50, 190, 100), (24, 120, 60)) if on else vertical(size, (90, 40, 56), (130, 60, 76)), (0, 0), inner)
     d = ImageDraw.Draw(out)
     kx = 166 if on else 54
@@ -346,13 +348,8 @@ def toggle(on):
 
 
 def hint():
-    size = (120, 72)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    box = (4, 4, 115, 67)
-    m = rounded(size, box, 22)
-    out.paste(vertical(size, (230, 150, 60), (150, 70, 20)), (0, 0), m)
-    inner = rounded(size, (box[0] + 3, box[1] + 3, box[2] - 3, box[3] - 3), 19)
-    out.paste(vertical(size, (120, 34, 46), (70, 16, 30)), (0, 0), inner)
+    out, _ = layered((120, 72), (4, 4, 115, 67),
+                     [(0, 22, ((230, 150, 60), (150, 70, 20))), (3, 19, ((120, 34, 46), (70, 16, 30)))])
     return out
 
 
@@ -384,18 +381,11 @@ def capsule(top, bottom, rim, gloss):
 def reel_frame(folder):
     """A metal frame in the title's colour with gold edges and corner studs."""
     top, bottom = THEMES[folder]
-    size = (240, 240)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    box = (6, 6, 233, 233)
-    outer = rounded(size, box, 40)
-    out.alpha_composite(shadowed(outer, size, (0, 10), 10, 0.8))
-    out.paste(vertical(size, (255, 232, 150), (150, 96, 20)), (0, 0), outer)
-    metal = rounded(size, (box[0] + 6, box[1] + 6, box[2] - 6, box[3] - 6), 34)
-    out.paste(vertical(size, mix(top, (255, 255, 255), 0.25), scale(bottom, 0.8)), (0, 0), metal)
-    lip = rounded(size, (box[0] + 30, box[1] + 30, box[2] - 30, box[3] - 30), 12)
-    out.paste(vertical(size, (255, 226, 130), (160, 100, 24)), (0, 0), lip)
-    hole = rounded(size, (box[0] + 34, box[1] + 34, box[2] - 34, box[3] - 34), 9)
-    out.paste((10, 6, 16, 255), (0, 0), hole)
+    out, _ = layered((240, 240), (6, 6, 233, 233),
+                     [(0, 40, ((255, 232, 150), (150, 96, 20))),
+                      (6, 34, (mix(top, (255, 255, 255), 0.25), scale(bottom, 0.8))),
+                      (30, 12, ((255, 226, 130), (160, 100, 24))), (34, 9, (10, 6, 16, 255))],
+                     ((0, 10), 10, 0.8))
     d = ImageDraw.Draw(out)
     for cx, cy in ((22, 22), (217, 22), (22, 217), (217, 217)):
         d.ellipse((cx - 7, cy - 7, cx + 7, cy + 7), fill=(255, 230, 140), outline=(110, 70, 10), width=2)
@@ -518,9 +508,9 @@ def ticket(kind, caption, wide):
     box = (6, 6, tw - 7, th - 7)
     m = ticket_shape((tw, th), box, 20)
     card.paste(vertical((tw, th), mix(col, (255, 255, 255), 0.35), scale(col, 0.6)), (0, 0), m)
-    inner = ticket_shape((tw, th), (box[0] + 12, box[1] + 12, box[2] - 12, box[3] - 12), 16)
+    inner = ticket_shape((tw, th), inset(box, 12), 16)
     ring = ImageChops.subtract(m, inner)
-    card.paste((255, 236, 170, 255), (0, 0), ImageChops.subtract(ring, ticket_shape((tw, th), (box[0] + 6, box[1] + 6, box[2] - 6, box[3] - 6), 18)))
+    card.paste((255, 236, 170, 255), (0, 0), ImageChops.subtract(ring, ticket_shape((tw, th), inset(box, 6), 18)))
     d = ImageDraw.Draw(card)
     stub = int(tw * 0.26)
     for y in range(box[1] + 22, box[3] - 20, 16):
