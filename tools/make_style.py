@@ -583,6 +583,40 @@ def badge(letter):
     return out
 
 
+# The level buffs: colour and glyph of each kind, as the level bar shows them.
+BUFFS = {"coins": ((250, 196, 60), "$"), "xp": ((70, 150, 240), "XP"), "multi": ((200, 80, 220), "x2"),
+         "extra": ((240, 120, 40), "+")}
+
+
+def buff_icon(colour, glyph, active):
+    """A level buff: a jewel in the buff's colour with its glyph; the active one (caught on the
+    bar) round with a gold rim, the one in force a rounded square."""
+    size = (96, 96)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    shape = ellipse if active else (lambda sz, b: rounded(sz, b, 20))
+    m = shape(size, (6, 4, 89, 87))
+    out.alpha_composite(shadowed(m, size, (0, 3), 3, 0.6))
+    out.paste((255, 220, 120, 255) if active else scale(colour, 0.45) + (255,), (0, 0), m)
+    out.paste(vertical(size, mix(colour, (255, 255, 255), 0.35), scale(colour, 0.62)), (0, 0), shape(size, (12, 10, 83, 81)))
+    shine(out, (24, 16, 62, 38), 110)
+    f = ImageFont.truetype(TEXT_FONT, 40 if len(glyph) == 1 else 30)
+    ImageDraw.Draw(out).text((48, 47), glyph, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=3,
+                             stroke_fill=scale(colour, 0.35))
+    return out
+
+
+def spot(colour):
+    """A catch spot on the level bar: a small lit or unlit stud."""
+    size = (64, 64)
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    m = ellipse(size, (6, 5, 57, 56))
+    out.alpha_composite(shadowed(m, size, (0, 2), 2, 0.5))
+    out.paste(scale(colour, 0.5) + (255,), (0, 0), m)
+    out.paste(vertical(size, mix(colour, (255, 255, 255), 0.3), scale(colour, 0.7)), (0, 0), ellipse(size, (11, 10, 52, 51)))
+    shine(out, (18, 14, 40, 28), 100)
+    return out
+
+
 def tab(state):
     """A settings tab: a face rounded at the top only."""
     family = {"idle": "violet", "hover": "blue", "active": "gold"}[state]
@@ -642,6 +676,11 @@ def main():
     save(badge("T"), "badge-ticket")
     for state in ("idle", "hover", "active"):
         save(tab(state), "tab-" + state)
+    for kind, (colour, glyph) in BUFFS.items():
+        save(buff_icon(colour, glyph, True), "buff-%s-active" % kind)
+        save(buff_icon(colour, "x" if kind == "multi" else glyph, False), "buff-" + kind)
+    save(spot((90, 220, 120)), "spot-active")
+    save(spot((90, 85, 110)), "spot-off")
 
 
 if __name__ == "__main__":

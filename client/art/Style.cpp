@@ -58,7 +58,11 @@ std::vector<StylePicture> stylePictures(const std::vector<std::string>& gameFold
                                       "tile-frame", "hint", "toggle-on", "toggle-off", "bar-top", "bar-bottom", "xp-track", "xp-fill",
                                       "spin-play", "spin-stop", "spin-play-disabled", "spin-stop-disabled",
                                       "wheel-disc", "wheel-label", "wheel-pointer", "coin", "badge", "badge-ticket",
-                                      "tab-idle", "tab-hover", "tab-active"};
+                                      "tab-idle", "tab-hover", "tab-active", "spot-active", "spot-off"};
+    for (const char* buff : {"coins", "xp", "multi", "extra"}) {
+        names.push_back("buff-" + std::string(buff));
+        names.push_back("buff-" + std::string(buff) + "-active");
+    }
     for (int k = 0; k < kTicketTypes; ++k) {
         names.push_back(ticketName(k, true));
         names.push_back(ticketName(k, false));

@@ -82,16 +82,18 @@ rt::GameObject& spot(rt::World& w, rt::GameObject& parent, LevelBuffsComponent& 
 void buildLevelBuffs(rt::World& w, rt::GameObject& root, rt::GameObject& wrapper, rt::GameObject& perks,
                      rt::Vec2 barCentre, float barWidth) {
   auto& buffs = wrapper.addComponent<LevelBuffsComponent>();
-  buffs.spot_de = rt::Sprite::circle("spot_de", rt::Color::rgba8(90, 85, 110));
-  buffs.spot_active = rt::Sprite::circle("spot_active", rt::Color::rgba8(90, 220, 120));
-  buffs.coins_active = rt::Sprite::circle("coins_active", kGold, "$");
-  buffs.xp_active = rt::Sprite::circle("xp_active", rt::Color::rgba8(70, 150, 240), "XP");
-  buffs.multi_active = rt::Sprite::circle("multi_active", rt::Color::rgba8(200, 80, 220), "x2");
-  buffs.extra_active = rt::Sprite::circle("extra_active", rt::Color::rgba8(240, 120, 40), "+");
-  buffs.coins = rt::Sprite::tile("coins", kGold, "$");
-  buffs.exp = rt::Sprite::tile("exp", rt::Color::rgba8(70, 150, 240), "XP");
-  buffs.multi_next = rt::Sprite::tile("multi_next", rt::Color::rgba8(200, 80, 220), "x");
-  buffs.extra_spins = rt::Sprite::tile("extra_spins", rt::Color::rgba8(240, 120, 40), "+");
+  buffs.spot_de = art::stylePicture("spot-off", rt::Sprite::circle("spot_de", rt::Color::rgba8(90, 85, 110)));
+  buffs.spot_active = art::stylePicture("spot-active", rt::Sprite::circle("spot_active", rt::Color::rgba8(90, 220, 120)));
+  buffs.coins_active = art::stylePicture("buff-coins-active", rt::Sprite::circle("coins_active", kGold, "$"));
+  buffs.xp_active = art::stylePicture("buff-xp-active", rt::Sprite::circle("xp_active", rt::Color::rgba8(70, 150, 240), "XP"));
+  buffs.multi_active =
+      art::stylePicture("buff-multi-active", rt::Sprite::circle("multi_active", rt::Color::rgba8(200, 80, 220), "x2"));
+  buffs.extra_active =
+      art::stylePicture("buff-extra-active", rt::Sprite::circle("extra_active", rt::Color::rgba8(240, 120, 40), "+"));
+  buffs.coins = art::stylePicture("buff-coins", rt::Sprite::tile("coins", kGold, "$"));
+  buffs.exp = art::stylePicture("buff-xp", rt::Sprite::tile("exp", rt::Color::rgba8(70, 150, 240), "XP"));
+  buffs.multi_next = art::stylePicture("buff-multi", rt::Sprite::tile("multi_next", rt::Color::rgba8(200, 80, 220), "x"));
+  buffs.extra_spins = art::stylePicture("buff-extra", rt::Sprite::tile("extra_spins", rt::Color::rgba8(240, 120, 40), "+"));
 
   rt::GameObject& tip = tooltipTemplate(w, root, "BuffTooltipTemplate", 420);
   const float left = barCentre.x - barWidth / 2;
