@@ -14,6 +14,7 @@
 #include "play/LevelUpDialogMainComponent.hpp"
 #include "play/Methods.hpp"
 #include "play/PlayServices.hpp"
+#include "play/SlotsUIMain.hpp"
 #include "play/TooltipComponent.hpp"
 #include "play/UISlotEvents.hpp"
 #include "rt/Log.hpp"
@@ -79,7 +80,12 @@ void CasinoLevelMain::start() {
   // and the retry reads the balance the server really holds (it may have booked the spin).
   if (active != nullptr && active->name() == "JadeCodex") {
     bag_ += Api::SpinFailedHook.connect([this] { spinResponseLocal.reset(); });
-    bag_ += Api::AlertDialogRetryHook.set([this] { readPlayerStateAgain(); });
+    // The retry also reads the slot's state again after a failed spin report (the engine may have
+    // gone on in a series the server never booked, or the server booked a spin whose answer was lost).
+    bag_ += Api::AlertDialogRetryHook.set([this] {
+      readPlayerStateAgain();
+      if (SlotsUIMain* ui = SlotsUIMain::find()) ui->readSlotStateAgain();
+    });
   }
   setExp(textnum::toInt64(UserPrefs::BeforeExp.get()), textnum::toInt64(UserPrefs::CurrentExp.get()),
          textnum::toInt64(UserPrefs::TotalExp.get()), 0, false, false);

@@ -14,7 +14,9 @@
 #include "play/SpinButtonComponent.hpp"
 #include "play/UISlotEvents.hpp"
 #include "play/WinAnimationDialog.hpp"
+#include "rt/Log.hpp"
 #include "rt/World.hpp"
+#include "slot/ReelsGenerationHelper.hpp"
 #include "slot/LineEffects.hpp"
 #include "slothub/PayLinesDisplay.hpp"
 #include "state/UserPrefs.hpp"
@@ -84,7 +86,10 @@ void SlotsUIMain::start() {
   bag_ += H::Slot_OnCurrentBetChange.connect([this](const H::Action& cb) { onCurrentBetChange(cb); });
   bag_ += GlobalCallbacks::Global_InteractableCanvas.connect(
       [this](CanvasType::Type t, CanvasType::State s) { onInteractableCanvas(t, s); });
-  bag_ += Api::SpinFailedHook.connect([this] { reportFailed_ = true; });
+  bag_ += Api::SpinFailedHook.connect([this] {
+    reportFailed_ = true;
+    slotStateStale_ = true;
+  });
   bag_ += H::Slot_OnSpinBeforeApiRequest.connect(
       [this](const H::OnSpinBeforeApiRequestCallback&, bool) { reportFailed_ = false; });
   bag_ += H::Slot_OnShowWinAnimation.set(
@@ -261,6 +266,11 @@ void SlotsUIMain::onSpinButtonClick(State previousState, State currentState, con
     stopAnimations();
     disableElements();
   }
+  if (spinResponse != nullptr && spinResponse->status != Api::STATUS_SUCCESS) {
+    rt::logWarning("slot screen: the server refused the spin (status " + spinResponse->status +
+                   "): the slot state is read again once it has ended");
+    slotStateStale_ = true;
+  }
   if (spinResponse != nullptr) {
     // The reply may bring a new rank (a level-up): the bet is shown with the stored rank text.
     showBet(currentBet());
@@ -331,6 +341,9 @@ void SlotsUIMain::onSpinEnd(std::int64_t win, std::int32_t numberOfFreeSpinsLeft
     setFreeSpins(numberOfFreeSpinsLeft);
   }
   if (callback) callback();
+  // A refused report: the server kept its own slot state, read once the spin has ended (a failed
+  // report ends above and waits for the error dialog's retry).
+  if (enable && slotStateStale_) readSlotStateAgain();
 }
 
 void SlotsUIMain::OnPreloadData(SlotFunc::CasinoFunc& casinoFunc) {
@@ -351,6 +364,18 @@ void SlotsUIMain::preloadedValues() {
     casinoFuncGlobal->setBetInCoins(UserPrefs::Bet.get());
     return;
   }
+  applyLoadedBet();
+  const std::int32_t loadedLeft = UserPrefs::LoadedNumberOfFreeSpins.get();
+  if (loadedLeft > 0) {
+    disableElements();
+    awaitingFreeSpinsStart_ = true;  // the continuation pop-up's start gives the spin button back
+    setFreeSpinsInfoData(loadedLeft, textnum::toInt64(UserPrefs::LoadedTotalFreeSpinsMoenyWon.get()));
+    freeSpinsWrapper.setActive(true);
+    SlotUICallbacks::SetOnLoadedDataContinueFreeSpins(loadedLeft);
+  }
+}
+
+void SlotsUIMain::applyLoadedBet() {
   const std::int64_t loadedBet = UserPrefs::LoadedBet.get();
   const std::int32_t loadedLeft = UserPrefs::LoadedNumberOfFreeSpins.get();
   if (loadedBet > 0) {
@@ -370,14 +395,68 @@ void SlotsUIMain::preloadedValues() {
       UserPrefs::Bet.set(loadedBet);
     }
   }
-  casinoFuncGlobal->setBetInCoins(UserPrefs::Bet.get());
-  if (loadedLeft > 0) {
-    disableElements();
-    awaitingFreeSpinsStart_ = true;  // the continuation pop-up's start gives the spin button back
-    setFreeSpinsInfoData(loadedLeft, textnum::toInt64(UserPrefs::LoadedTotalFreeSpinsMoenyWon.get()));
-    freeSpinsWrapper.setActive(true);
-    SlotUICallbacks::SetOnLoadedDataContinueFreeSpins(loadedLeft);
+  if (casinoFuncGlobal != nullptr) casinoFuncGlobal->setBetInCoins(UserPrefs::Bet.get());
+}
+
+void SlotsUIMain::readSlotStateAgain() {
+  // Stale until a reply is applied: a read that fails (error dialog) is made again by its retry.
+  if (!slotStateStale_) return;
+  // The reply may come after this screen is gone: look it up again by id.
+  rt::World* w = &world();
+  const rt::ObjectId self = objectId();
+  Api::onEnterSlotLoadData([w, self](const LoadSlotDataResponse& reply) {
+    rt::GameObject* o = w->get(self);
+    if (auto* me = o != nullptr ? o->getComponent<SlotsUIMain>() : nullptr) me->applySlotState(reply);
+  });
+}
+
+void SlotsUIMain::applySlotState(const LoadSlotDataResponse& reply) {
+  if (reply.status != Api::STATUS_SUCCESS) {
+    rt::logWarning("slot screen: the slot state could not be read again (status " + reply.status + ")");
+    return;  // still stale: read again at the next spin end or retry
   }
+  SpinButtonComponent* button = UISlotEvents::getSpinButtonScript();
+  if (Api::spinClicked || (button != nullptr && button->slotState != SlotState::State::Idle)) {
+    // A new spin started before the state came: it is applied at that spin's end, not under it.
+    rt::log("slot screen: a spin runs: the slot state is read again at its end");
+    return;
+  }
+  slotStateStale_ = false;
+  const bool wasInSeries = casinoFuncGlobal != nullptr && casinoFuncGlobal->getNumberOfFreeGames() > 0;
+  UserPrefs::applyResumeState(reply);
+  const auto& slot = reply.data.slot;
+  if (slot.from_ticket > 0) {
+    UserPrefs::SelectedTicket.set(slot.from_ticket);
+    UserPrefs::SelectedTicketBet.set(std::to_string(slot.bet));
+  } else {
+    UserPrefs::SelectedTicket.set(0);
+    UserPrefs::SelectedTicketBet.set("0");
+  }
+  rt::GameObject* camera = world().find("MainCamera");
+  if (auto* builder = camera != nullptr ? camera->getComponent<ReelsGenerationHelper>() : nullptr)
+    builder->applyLoadedSlotState();
+  if (UserPrefs::LoadedIsDataLoaded.get() == 1) applyLoadedBet();
+  const std::int32_t left = casinoFuncGlobal != nullptr ? casinoFuncGlobal->getNumberOfFreeGames() : 0;
+  rt::log("slot screen: slot state read again from the server: " + std::to_string(left) + " free games left");
+  setFreeSpins(left);
+  if (left > 0) {
+    setFreeSpinsInfoData(left, casinoFuncGlobal->getTotalFreeSpinsWonMoeny());
+    freeSpinsWrapper.setActive(true);
+    if (!wasInSeries) {
+      // A series the screen did not know of starts as on entering the slot: at its pop-up.
+      disableElements();
+      awaitingFreeSpinsStart_ = true;
+      SlotUICallbacks::SetOnLoadedDataContinueFreeSpins(left);
+      return;
+    }
+  } else {
+    freeSpinsWrapper.setActive(false);
+  }
+  if (awaitingFreeSpinsStart_) return;
+  if (left > 0)
+    enableFreeSpinElements();
+  else
+    enableElements();
 }
 
 void SlotsUIMain::OnLastFreeSpin(const SlotUICallbacks::OnLastFreeSpinCallback& callback,

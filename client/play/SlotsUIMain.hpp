@@ -33,6 +33,7 @@ namespace SlotFunc {
 class CasinoFunc;
 }
 struct SpinResponse;
+struct LoadSlotDataResponse;
 
 class SlotsUIMain : public rt::Component {
  public:
@@ -98,6 +99,16 @@ class SlotsUIMain : public rt::Component {
                  bool showAll, const SlotUICallbacks::Action& callback, const SpinResponse* spinResponse);
   void OnPreloadData(SlotFunc::CasinoFunc& casinoFunc);
   void preloadedValues();
+  // After a refused spin report (the server answered with another status than "200") or a failed
+  // one, the engine's series state may differ from the server's: the slot state is read again
+  // from the server as entering the slot does ("slots/loadslotdata") and applied to the engine
+  // and the screen (free games left, series total, bet, special data). A refused report reads it
+  // once that spin has ended; a failed one when the error dialog's retry is pressed. Does nothing
+  // unless a report was refused or failed since the state was last applied; a read that fails, or
+  // whose reply comes while another spin runs, is made again at the next spin end or retry.
+  void readSlotStateAgain();
+  void applySlotState(const LoadSlotDataResponse& reply);
+  bool slotStateStale() const { return slotStateStale_; }
   void OnLastFreeSpin(const SlotUICallbacks::OnLastFreeSpinCallback& callback, HandleSlotData& handleSlotData);
   void OnShowWinAnimation(const SlotUICallbacks::OnShowWinAnimationEndCallback& callback, std::int64_t spinWin);
   void showAnimationDialog(const SlotUICallbacks::OnShowWinAnimationEndCallback& callback, std::int64_t spinWin);
@@ -133,5 +144,8 @@ class SlotsUIMain : public rt::Component {
   bool awaitingFreeSpinsStart_ = false;
   bool seriesEndsAtPopUp_ = false;  // the awaited pop-up is a series' last: start gives every control back
   bool reportFailed_ = false;       // the running spin's report failed: it ends without a reply
+  bool slotStateStale_ = false;     // a report was refused or failed: the server's slot state is read again
+  // The bet of the "Loaded_" keys onto the bet list and the engine.
+  void applyLoadedBet();
   rt::ConnectionBag bag_;
 };

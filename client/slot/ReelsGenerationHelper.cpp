@@ -132,6 +132,22 @@ void ReelsGenerationHelper::preloadData() {
     syncSeries();
 }
 
+void ReelsGenerationHelper::applyLoadedSlotState() {
+    if (casinoFunc == nullptr) return;
+    casinoFunc->resetJadeCodexGameSymbol();
+    casinoFunc->resetFlintSpraySpecialData();
+    casinoFunc->resetAllLinesSpecialData();
+    casinoFunc->setNumberOfFreeGamesLeft(0);
+    casinoFunc->setTotalFreeSpinsMoneyWon(0);
+    if (FreeSpinsSeries* series = freeSpinsSeries()) {
+        series->lastFreeSpinsNumber = -1;
+        series->isStartingFreeGame = false;
+        series->isLastFreeGame = false;
+    }
+    syncSeries();
+    preloadData();  // the server's series, when one runs
+}
+
 float ReelsGenerationHelper::getSymbolPlacePosition(std::int64_t index, std::int32_t iReel) const {
     return slotlayout::cellY(index, slotlayout::rowsOfReel(currentSlotType, rows, iReel), singleSymbolHeight);
 }

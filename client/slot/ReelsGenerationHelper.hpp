@@ -124,6 +124,11 @@ public:
     void clearStartingReels();
     void setAnimatedMaterials();
     void preloadData();
+    // The slot state the server holds (the "Loaded_" keys of a slot-data reply) onto the engine
+    // and the series: an interrupted series as at set-up (free games left, series total, special
+    // data); otherwise no series at all (free games left 0, total 0, special data cleared). Used
+    // after a refused or failed spin report, so that the next report agrees with the server.
+    void applyLoadedSlotState();
     void onCurrentBetChange(const Callback& callback);
 
     // ---- the spin ----

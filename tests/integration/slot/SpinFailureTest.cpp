@@ -130,6 +130,8 @@ TEST_F(SpinFailure, AFailedReportEndsTheSpinWithTheControlsBackAndTheRetryReadsT
   EXPECT_EQ(loader->errorDialogsShown(), 1);
   EXPECT_EQ(http.spins.size(), 2u);
 
+  // The engine went on in a series the server never booked.
+  gameEngine()->setNumberOfFreeGamesLeft(2);
   // Still down: the retry fails again and the dialog comes back.
   ASSERT_TRUE(click("ErrorRetryButton"));
   ASSERT_TRUE(runUntil([&] { return loader->errorDialogsShown() == 2; }, 10)) << describe();
@@ -142,6 +144,9 @@ TEST_F(SpinFailure, AFailedReportEndsTheSpinWithTheControlsBackAndTheRetryReadsT
   EXPECT_EQ(after.spins, before.spins);
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
   EXPECT_NE(engine.world().scenes().sceneByName("JadeCodex"), nullptr);
+  // The retry read the slot's state again too.
+  ASSERT_TRUE(runUntil([&] { return !SlotsUIMain::find()->slotStateStale() && !Api::enterSlotLoadDataClicked; }, 10));
+  EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), 0);
   // And the screen plays on.
   ASSERT_TRUE(pressSpins(1)) << describe();
 }
@@ -191,6 +196,41 @@ TEST_F(SpinFailure, AnAnswerThatArrivesAfterAFailureIsDropped) {
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
   EXPECT_EQ(serverBalanceBySignIn(), after.balance);
   EXPECT_EQ(toI64(UserPrefs::Money.get()), after.balance);
+}
+
+// The engine believes in a series the server does not hold (as after a series bought over a
+// running one): the server refuses the report, and once that spin has ended the client reads the
+// slot's state again, as entering the slot does, so the engine agrees with the server and the next
+// spin is booked.
+TEST_F(SpinFailure, ARefusedReportReadsTheSlotStateAgainAndTheNextSpinIsBooked) {
+  ServerProcess server("refused", slotit::freePort());
+  ASSERT_TRUE(server.start()) << server.logText();
+  ASSERT_TRUE(signIn(server));
+  ASSERT_TRUE(openSlot(1, 10));
+  seedGame(3);
+  playOneSpin();
+  const Ledger before = slotit::readLedger(server.database(), accountId);
+
+  gameEngine()->setNumberOfFreeGamesLeft(4);
+  gameEngine()->setTotalFreeSpinsMoneyWon(123);
+  ASSERT_TRUE(pressSpins(1)) << describe();
+  ASSERT_EQ(http.spins.size(), 2u);
+  EXPECT_TRUE(http.spins.back().request.is_free_spin);
+  EXPECT_NE(http.spins.back().reply.status, "200");
+  SlotsUIMain* ui = SlotsUIMain::find();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(runUntil([&] { return !ui->slotStateStale() && !Api::enterSlotLoadDataClicked; }, 10)) << describe();
+  runFrames(5);
+  EXPECT_EQ(gameEngine()->getNumberOfFreeGames(), 0);
+  EXPECT_EQ(gameEngine()->getTotalFreeSpinsWonMoeny(), 0);
+  EXPECT_EQ(loader->errorDialogsShown(), 0);
+  EXPECT_EQ(slotit::readLedger(server.database(), accountId).spins, before.spins);
+
+  ASSERT_TRUE(pressSpins(1)) << describe();
+  ASSERT_EQ(http.spins.size(), 3u);
+  EXPECT_FALSE(http.spins.back().request.is_free_spin);
+  EXPECT_EQ(http.spins.back().reply.status, "200") << describe();
+  EXPECT_EQ(slotit::readLedger(server.database(), accountId).spins, before.spins + 1);
 }
 
 // A connection that drops after the request went out (receive error, empty answer) must not send
