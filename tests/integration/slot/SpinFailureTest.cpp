@@ -68,15 +68,20 @@ class SpinFailure : public SlotSession {
     runFrames(120);
     ASSERT_EQ(http.spins.size(), 1u);
   }
+
+  // The server started, the player signed in, slot 1 open at bet 10 on a seeded game, one spin played.
+  void startAndPlayOneSpin(ServerProcess& server) {
+    ASSERT_TRUE(server.start()) << server.logText();
+    ASSERT_TRUE(signIn(server));
+    ASSERT_TRUE(openSlot(1, 10));
+    seedGame(3);
+    playOneSpin();
+  }
 };
 
 TEST_F(SpinFailure, ServerGoneWhileTheReportIsPendingShowsOneDialogAndBooksNothing) {
   ServerProcess server("gone", slotit::freePort());
-  ASSERT_TRUE(server.start()) << server.logText();
-  ASSERT_TRUE(signIn(server));
-  ASSERT_TRUE(openSlot(1, 10));
-  seedGame(3);
-  playOneSpin();
+  ASSERT_NO_FATAL_FAILURE(startAndPlayOneSpin(server));
   const Ledger before = slotit::readLedger(server.database(), accountId);
   const std::string money = UserPrefs::Money.get();
   ASSERT_EQ(toI64(money), before.balance);
@@ -103,11 +108,7 @@ TEST_F(SpinFailure, ServerGoneWhileTheReportIsPendingShowsOneDialogAndBooksNothi
 // reads the balance the server holds, in the slot screen.
 TEST_F(SpinFailure, AFailedReportEndsTheSpinWithTheControlsBackAndTheRetryReadsTheServersBalance) {
   ServerProcess server("waiting", slotit::freePort());
-  ASSERT_TRUE(server.start()) << server.logText();
-  ASSERT_TRUE(signIn(server));
-  ASSERT_TRUE(openSlot(1, 10));
-  seedGame(3);
-  playOneSpin();
+  ASSERT_NO_FATAL_FAILURE(startAndPlayOneSpin(server));
   const Ledger before = slotit::readLedger(server.database(), accountId);
   const std::string money = UserPrefs::Money.get();
   const std::string shown = textOf("MoneyText");
@@ -204,11 +205,7 @@ TEST_F(SpinFailure, AnAnswerThatArrivesAfterAFailureIsDropped) {
 // spin is booked.
 TEST_F(SpinFailure, ARefusedReportReadsTheSlotStateAgainAndTheNextSpinIsBooked) {
   ServerProcess server("refused", slotit::freePort());
-  ASSERT_TRUE(server.start()) << server.logText();
-  ASSERT_TRUE(signIn(server));
-  ASSERT_TRUE(openSlot(1, 10));
-  seedGame(3);
-  playOneSpin();
+  ASSERT_NO_FATAL_FAILURE(startAndPlayOneSpin(server));
   const Ledger before = slotit::readLedger(server.database(), accountId);
 
   gameEngine()->setNumberOfFreeGamesLeft(4);
