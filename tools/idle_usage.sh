@@ -20,10 +20,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -n 20 "$WORK/client.txt" 2>/dev/null || true; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+# shellcheck source=../tests/e2e/xwindow.sh
+. "$ROOT/tests/e2e/xwindow.sh"
+start_xvfb
 # shellcheck source=../tests/e2e/server.sh
 . "$ROOT/tests/e2e/server.sh"
 start_server
@@ -42,7 +41,7 @@ wait_line() {
 }
 wait_line "login: sign-in open" 30
 sleep 1
-WINDOW="$(xdotool search --onlyvisible --name 'Orvanta Casino Slots' | head -n 1)"
+find_window
 xdotool mousemove --window "$WINDOW" 640 340 click 1
 wait_line "scene loaded: CasinoLobby" 30
 sleep 3  # the slot list settles

@@ -44,11 +44,9 @@ fail() {
 }
 step() { echo "window_play: $*"; }
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 1 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "SKIP: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+# shellcheck source=xwindow.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xwindow.sh"
+start_xvfb
 
 # shellcheck source=server.sh
 . "$(dirname "${BASH_SOURCE[0]}")/server.sh"
@@ -108,14 +106,7 @@ count_since() { since | grep -cE "$1" || true; }
 # pipefail, grep -q stopping early would fail the pipeline through the writer's broken pipe).
 has() { grep -E "$1" >/dev/null; }
 
-WINDOW=""
-for _ in $(seq 1 200); do
-  WINDOW="$(xdotool search --onlyvisible --name 'Orvanta Casino Slots' 2>/dev/null | head -n 1 || true)"
-  [ -n "$WINDOW" ] && break
-  kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
-  sleep 0.05
-done
-[ -n "$WINDOW" ] || fail "no client window appeared"
+find_window
 
 # Clicks the centre of a control the client reported ("report: at <name> x,y").
 click() {

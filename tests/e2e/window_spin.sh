@@ -30,12 +30,9 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "SKIP: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 77; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+# shellcheck source=xwindow.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xwindow.sh"
+start_xvfb
 
 # shellcheck source=server.sh
 . "$(dirname "${BASH_SOURCE[0]}")/server.sh"
@@ -46,14 +43,7 @@ ORVANTA_SERVER_HOST=127.0.0.1 ORVANTA_SERVER_PORT="$PORT" SDL_VIDEODRIVER=x11 SD
 CLIENT_PID=$!
 PIDS+=($CLIENT_PID)
 
-WINDOW=""
-for _ in $(seq 1 100); do
-  WINDOW="$(xdotool search --onlyvisible --name 'Orvanta Casino Slots' 2>/dev/null | head -n 1 || true)"
-  [ -n "$WINDOW" ] && break
-  kill -0 "$CLIENT_PID" 2>/dev/null || fail "the client exited"
-  sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "no client window appeared"
+find_window
 
 # Waits up to $2 seconds for a transcript line containing $1.
 wait_line() {
