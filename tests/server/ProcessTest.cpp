@@ -260,6 +260,25 @@ std::vector<bool> collectWhileKilled(const std::vector<std::string>& args, int p
     return std::vector<bool>(acknowledged.begin(), acknowledged.end());
 }
 
+// The integer columns of the one row `sql` (its ?1 bound to `id`) reads; empty, with a test
+// failure, when the statement fails or finds no row.
+std::vector<std::int64_t> rowOf(sqlite3* conn, const char* sql, std::int64_t id) {
+    std::vector<std::int64_t> row;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn, sql, -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(conn);
+        return row;
+    }
+    sqlite3_bind_int64(st, 1, id);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(sqlite3_column_int64(st, c));
+    } else {
+        ADD_FAILURE() << "no row for id " << id;
+    }
+    sqlite3_finalize(st);
+    return row;
+}
+
 TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
     TempDir dir;
     const std::string db = (dir.path / "bonus.db").string();
@@ -296,20 +315,16 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
     for (int i = 0; i < kPlayers; ++i) {
         const Record& rec = records[i];
         if (rec.bonusId == 0) continue;
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(conn,
-                                     "SELECT b.collected, b.prize, a.balance, "
-                                     "(SELECT count(*) FROM bonus_state s WHERE s.user_id = a.id) "
-                                     "FROM bonuses b JOIN accounts a ON a.id = b.user_id WHERE b.id = ?1",
-                                     -1, &st, nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_int64(st, 1, rec.bonusId);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        const bool collected = sqlite3_column_int64(st, 0) == 1;
-        const std::int64_t prize = sqlite3_column_int64(st, 1);
-        const std::int64_t balance = sqlite3_column_int64(st, 2);
-        const std::int64_t dated = sqlite3_column_int64(st, 3);
-        sqlite3_finalize(st);
+        const auto row = rowOf(conn,
+                               "SELECT b.collected, b.prize, a.balance, "
+                               "(SELECT count(*) FROM bonus_state s WHERE s.user_id = a.id) "
+                               "FROM bonuses b JOIN accounts a ON a.id = b.user_id WHERE b.id = ?1",
+                               rec.bonusId);
+        ASSERT_EQ(row.size(), 4u) << i;
+        const bool collected = row[0] == 1;
+        const std::int64_t prize = row[1];
+        const std::int64_t balance = row[2];
+        const std::int64_t dated = row[3];
         if (rec.acknowledged) {
             EXPECT_TRUE(collected) << i;
         }
@@ -372,17 +387,13 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
     for (int i = 0; i < kPlayers; ++i) {
         const Record& rec = records[i];
         if (rec.messageId == 0) continue;
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(conn,
-                                     "SELECT m.collected_at IS NOT NULL, a.balance FROM messages m "
-                                     "JOIN accounts a ON a.id = m.user_id WHERE m.id = ?1",
-                                     -1, &st, nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_int64(st, 1, rec.messageId);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        const bool collected = sqlite3_column_int64(st, 0) == 1;
-        const std::int64_t balance = sqlite3_column_int64(st, 1);
-        sqlite3_finalize(st);
+        const auto row = rowOf(conn,
+                               "SELECT m.collected_at IS NOT NULL, a.balance FROM messages m "
+                               "JOIN accounts a ON a.id = m.user_id WHERE m.id = ?1",
+                               rec.messageId);
+        ASSERT_EQ(row.size(), 2u) << i;
+        const bool collected = row[0] == 1;
+        const std::int64_t balance = row[1];
         if (rec.acknowledged) {
             EXPECT_TRUE(collected) << i;
         }
