@@ -18,9 +18,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace orvanta::server;
 using Clock = std::chrono::steady_clock;
@@ -48,7 +51,29 @@ struct ClientResult {
     double bet = 0, won = 0, credited = 0;  // coins bet on paid spins, won, granted in money_to_add
 };
 
-void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult& out) {
+// The clients sign in and play their reports, count `ready` down (also when they fail) and wait
+// for `go`, so the clock measures the bookings alone.
+struct StartLine {
+    std::latch ready;
+    std::atomic<bool> go{false};
+    explicit StartLine(int clients) : ready(clients) {}
+};
+
+void waitForStart(StartLine& line, bool& counted) {
+    counted = true;
+    line.ready.count_down();
+    line.go.wait(false);
+}
+
+void runClient(const Options& o, int index, StartLine& line, ClientResult& out) {
+    bool counted = false;
+    struct CountOnExit {  // a client that fails before the start still lets the others start
+        StartLine& line;
+        bool& counted;
+        ~CountOnExit() {
+            if (!counted) line.ready.count_down();
+        }
+    } countOnExit{line, counted};
     const std::string device = o.devicePrefix + "-" + std::to_string(index);
     const HttpClient::Headers headers{
         {"Token", device},
@@ -81,7 +106,7 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
             reports.back().first.user_id = signedIn.data.user_id;
         }
         out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
-        while (!go) std::this_thread::yield();
+        waitForStart(line, counted);
         for (int i = 0; i < o.spins; ++i) {
             const auto& [spin, freeGame] = reports[static_cast<std::size_t>(i)];
             const std::string body = toJson(spin);
@@ -112,6 +137,13 @@ void runClient(const Options& o, int index, std::atomic<bool>& go, ClientResult&
     } catch (const std::exception& e) {
         out.error = e.what();
     }
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double percentile(std::vector<double>& v, double p) {
@@ -162,14 +194,17 @@ int main(int argc, char** argv) {
 
     std::vector<ClientResult> results(static_cast<std::size_t>(o.clients));
     std::vector<std::thread> threads;
-    std::atomic<bool> go{false};
+    StartLine line(o.clients);
     for (int i = 0; i < o.clients; ++i)
-        threads.emplace_back(runClient, std::cref(o), i, std::ref(go), std::ref(results[static_cast<std::size_t>(i)]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // let every client sign in and play
+        threads.emplace_back(runClient, std::cref(o), i, std::ref(line), std::ref(results[static_cast<std::size_t>(i)]));
+    line.ready.wait();
+    const double cpuAtStart = cpuSeconds();
     const auto start = Clock::now();
-    go = true;
+    line.go = true;
+    line.go.notify_all();
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double ownCpu = cpuSeconds() - cpuAtStart;
 
     std::vector<double> all;
     int booked = 0, refused = 0, failed = 0, drifted = 0;
@@ -190,6 +225,9 @@ int main(int argc, char** argv) {
     std::printf("clients %d, spins booked %d (refused %d), clients failed %d, in %.2f s\n",
                 o.clients, booked, refused, failed, seconds);
     std::printf("spins/s %.0f\n", seconds > 0 ? booked / seconds : 0.0);
+    if (booked > 0)
+        std::printf("load generator CPU: %.0f us per spin (%.1f cores)\n", 1e6 * ownCpu / booked,
+                    seconds > 0 ? ownCpu / seconds : 0.0);
     const double p50 = percentile(all, 0.50), p90 = percentile(all, 0.90), p99 = percentile(all, 0.99),
                  pmax = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
     std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", p50, p90, p99, pmax);
