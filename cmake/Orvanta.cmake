@@ -26,6 +26,29 @@ function(orv_warnings target)
   endif()
 endfunction()
 
+# The server's programs allocate through jemalloc (Debian package libjemalloc-dev) when it is
+# installed: a request's JSON records are many small allocations made and freed across threads,
+# which glibc's allocator serves at a tenth of the server's CPU. Never on a sanitized target (the
+# sanitizers bring their own allocator). ORVANTA_JEMALLOC=OFF keeps glibc's.
+option(ORVANTA_JEMALLOC "Link the server's programs with jemalloc when it is installed" ON)
+function(orv_fast_allocator target)
+  if(NOT ORVANTA_JEMALLOC)
+    return()
+  endif()
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(JEMALLOC QUIET IMPORTED_TARGET GLOBAL jemalloc)
+  endif()
+  if(JEMALLOC_FOUND)
+    # Kept even where the linker drops libraries nothing names: malloc is resolved at run time.
+    target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed)
+    target_link_libraries(${target} PRIVATE PkgConfig::JEMALLOC)
+    target_link_options(${target} PRIVATE -Wl,--pop-state)
+  else()
+    message(STATUS "jemalloc not found: ${target} uses the C library's allocator")
+  endif()
+endfunction()
+
 # AddressSanitizer + UndefinedBehaviorSanitizer on one target (compile and link). Optimised builds
 # of it use -O1, the level the sanitizers are meant for: it keeps every check, gives exact stack
 # traces, and compiles in about two thirds of the time -O2 takes on these sources.

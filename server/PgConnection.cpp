@@ -263,6 +263,10 @@ PgConnection::~PgConnection() {
 void PgConnection::setUp() {
     if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
     simple("SET client_encoding TO 'UTF8'");
+    // Every statement is prepared once per connection and looks rows up by their keys, so the
+    // one generic plan serves every binding; left to itself the database plans the joined reads
+    // again for each binding, which cost it a tenth of its time per spin.
+    simple("SET plan_cache_mode TO force_generic_plan");
     if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
     if (!PQenterPipelineMode(conn_))
         throw DatabaseError("cannot open database " + described_ + ": " + message(conn_, nullptr));
