@@ -13,6 +13,7 @@
 #include "RouletteLoad.hpp"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +51,33 @@ struct ClientResult {
     std::string error;
     double bet = 0, won = 0, credited = 0;  // coins bet on paid spins, won, granted in money_to_add
 };
+
+// What the generator checks in a spin reply: the status, the balance after the spin and the coins
+// credited with it. Read from the parsed text alone, without filling the whole reply record, so
+// that the generator's own work per spin stays small beside the server's.
+struct SpinCheck {
+    std::string status;
+    std::int64_t money = 0;
+    std::int64_t credited = 0;
+};
+
+bool readSpinCheck(const std::string& body, SpinCheck& out) {
+    const auto j = nlohmann::json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    const auto status = j.find("status");
+    if (status == j.end() || !status->is_string()) return false;
+    out.status = status->get<std::string>();
+    if (out.status != "200") return true;
+    try {
+        const auto& user = j.at("data").at("spin").at("userData");
+        out.money = std::stoll(user.at("money").get<std::string>());
+        if (const auto adds = user.find("money_to_add"); adds != user.end() && adds->is_array())
+            for (const auto& add : *adds) out.credited += add.at("coins").get<std::int64_t>();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
 
 // The clients sign in and play their reports, count `ready` down (also when they fail) and wait
 // for `go`, so the clock measures the bookings alone.
@@ -98,24 +126,31 @@ void runClient(const Options& o, int index, StartLine& line, ClientResult& out) 
         }
         // The reports are played before the clock starts, so the figures measure the server.
         ClientPlay client(*title, o.assets, static_cast<std::uint32_t>(index) + 1);
-        std::vector<std::pair<SpinRequest, bool>> reports;  // the report, whether a free game
+        struct Report {
+            SpinRequest spin;
+            std::string body;
+            bool freeGame = false;
+        };
+        std::vector<Report> reports;
         reports.reserve(static_cast<std::size_t>(o.spins));
         for (int i = 0; i < o.spins; ++i) {
-            const bool freeGame = client.freeGamesLeft() > 0;
-            reports.emplace_back(client.next(o.bet), freeGame);
-            reports.back().first.user_id = signedIn.data.user_id;
+            Report& r = reports.emplace_back();
+            r.freeGame = client.freeGamesLeft() > 0;
+            r.spin = client.next(o.bet);
+            r.spin.user_id = signedIn.data.user_id;
+            r.body = toJson(r.spin);
         }
         out.latenciesMs.reserve(static_cast<std::size_t>(o.spins));
         waitForStart(line, counted);
         for (int i = 0; i < o.spins; ++i) {
-            const auto& [spin, freeGame] = reports[static_cast<std::size_t>(i)];
-            const std::string body = toJson(spin);
+            const Report& report = reports[static_cast<std::size_t>(i)];
+            const SpinRequest& spin = report.spin;
             const auto start = Clock::now();
-            auto r = http.post("/api/slots/spin", body, headers);
+            auto r = http.post("/api/slots/spin", report.body, headers);
             out.latenciesMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            SpinResponse s;
-            if (r.status != 200 || !fromJson(r.body, s)) {
+            SpinCheck s;
+            if (r.status != 200 || !readSpinCheck(r.body, s)) {
                 out.error = "spin failed with HTTP " + std::to_string(r.status);
                 return;
             }
@@ -126,12 +161,12 @@ void runClient(const Options& o, int index, StartLine& line, ClientResult& out) 
                 return;
             }
             ++out.booked;
-            balance += spin.win - (freeGame ? 0 : spin.bet);
-            out.bet += freeGame ? 0.0 : static_cast<double>(spin.bet);
+            balance += spin.win - (report.freeGame ? 0 : spin.bet);
+            out.bet += report.freeGame ? 0.0 : static_cast<double>(spin.bet);
             out.won += static_cast<double>(spin.win);
-            for (const auto& add : s.data.spin.userData.money_to_add) out.credited += static_cast<double>(add.coins);
-            if (std::stoll(s.data.spin.userData.money) != balance) out.balanceOk = false;
-            for (const auto& add : s.data.spin.userData.money_to_add) balance += add.coins;
+            out.credited += static_cast<double>(s.credited);
+            if (s.money != balance) out.balanceOk = false;
+            balance += s.credited;
             if (balance < o.bet) break;
         }
     } catch (const std::exception& e) {
