@@ -110,7 +110,8 @@ class Lease {
 public:
     virtual ~Lease() = default;
     // Whether the lock is still held: PostgreSQL asks the lease's connection (one round trip; a
-    // connection the database dropped freed the lock with it). SQLite: always.
+    // connection the database dropped freed the lock with it; one that has not answered within
+    // two seconds counts as lost, so the caller steps down rather than wait). SQLite: always.
     virtual bool healthy() { return true; }
 };
 

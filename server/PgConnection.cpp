@@ -4,8 +4,12 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -313,11 +317,28 @@ class PgLease : public Lease {
 public:
     explicit PgLease(pg_conn* conn) : conn_(conn) {}
     ~PgLease() override { PQfinish(conn_); }
+    // A connection that stops answering (a stalled database, a network that drops packets
+    // without closing) counts as lost once kLeaseAnswerTimeout has passed, so that the clock's
+    // thread, which asks every second, is never held up for longer.
     bool healthy() override {
-        if (PQstatus(conn_) != CONNECTION_OK) return false;
-        PGresult* res = PQexec(conn_, "SELECT 1");
-        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
-        PQclear(res);
+        if (PQstatus(conn_) != CONNECTION_OK || !PQsendQuery(conn_, "SELECT 1")) return false;
+        const auto deadline = std::chrono::steady_clock::now() + PgConnection::kLeaseAnswerTimeout;
+        bool ok = false;
+        for (;;) {
+            if (!PQconsumeInput(conn_)) return false;
+            if (!PQisBusy(conn_)) {
+                PGresult* res = PQgetResult(conn_);
+                if (!res) break;
+                ok = ok || PQresultStatus(res) == PGRES_TUPLES_OK;
+                PQclear(res);
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;  // the answer is abandoned with the lease
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+        }
         return ok && PQstatus(conn_) == CONNECTION_OK;
     }
 

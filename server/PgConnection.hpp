@@ -17,6 +17,8 @@
 // - A connection the server dropped is re-established at the start of the next transaction.
 #pragma once
 
+#include <chrono>
+
 #include "server/Database.hpp"
 #include "server/PgPipeline.hpp"
 
@@ -41,6 +43,8 @@ public:
     void execute(const char* sql) override;
     std::int64_t lastInsertId() override;
     pg_conn* handle() { return conn_; }
+    // How long the lease's connection may take to answer its health check (Lease::healthy).
+    static constexpr std::chrono::milliseconds kLeaseAnswerTimeout{2000};
     // A session advisory lock on a new connection (Database::tryLease); nullptr when another
     // session holds it. Throws DatabaseError when the database cannot be reached.
     static std::unique_ptr<Lease> tryLease(const std::string& target, const std::string& described, std::int64_t key);

@@ -541,7 +541,7 @@ void RouletteService::start() {
           if (!d.leading) {
             if (d.lead()) spdlog::info("roulette: this process now runs the table");
           } else if (!d.lease->healthy()) {
-            d.stepDown("the table's lease connection failed");
+            d.stepDown("the table's lease connection failed or stopped answering");
           }
         }
         if (d.shared && now >= heartbeat) {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <future>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -229,6 +234,43 @@ TEST(Database, OpensADroppedConnectionAgain) {
     EXPECT_THROW(db.transaction(addOne), DatabaseError);  // the drop is found by this request
     db.transaction(addOne);
     db.transaction([&] { EXPECT_EQ(store.account(id)->balance, 101); });
+}
+
+// The lease's connection stops answering (its backend is frozen, as behind a network that drops
+// packets): the health check gives up after its timeout and reports the lease lost, rather than
+// holding the roulette clock's thread until the connection comes back.
+TEST(Database, ALeaseWhoseConnectionStopsAnsweringIsReportedLost) {
+    using orvanta::server::testing::PgCluster;
+    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
+    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
+    static constexpr std::int64_t kKey = 7301;
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    auto lease = db.tryLease(kKey);
+    ASSERT_TRUE(lease);
+    EXPECT_TRUE(lease->healthy());
+    PGconn* c = PQconnectdb(("host=" + PgCluster::instance().socketDir().string() + " user=orvanta dbname=orvanta").c_str());
+    PGresult* r = PQexec(c, ("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objid = " +
+                             std::to_string(kKey)).c_str());
+    ASSERT_EQ(PQntuples(r), 1) << PQerrorMessage(c);
+    const pid_t backend = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    PQfinish(c);
+    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    // A check that waited for the answer would wait for ever: the backend is woken after 15 s.
+    std::promise<void> checked;
+    std::thread wake([&, done = checked.get_future()] {
+        done.wait_for(std::chrono::seconds(15));
+        ::kill(backend, SIGCONT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool healthy = lease->healthy();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    checked.set_value();
+    wake.join();
+    EXPECT_FALSE(healthy);
+    EXPECT_GE(waited, PgConnection::kLeaseAnswerTimeout);
+    EXPECT_LT(waited, std::chrono::seconds(12));
 }
 
 TEST(Database, RefusesAServerItCannotReach) {
