@@ -79,13 +79,13 @@ constexpr const char* kSlotState =
     "SELECT extras_data, free_spins_data, is_free_spin, number_of_free_spins_left, "
     "is_last_free_spin, bet, total_free_spins_money_won, from_ticket FROM slot_states "
     "WHERE user_id = ?1 AND slot_id = ?2";
-// The spin's start in one read (spinStart): the device's account, the account, the slot's state.
+// The spin's start in one read (spinStart): the device's account, the account, the slot's state;
+// no row when the account does not exist (one join less for the database than keeping a row).
 constexpr const char* kSpinStart =
     "SELECT (SELECT user_id FROM devices WHERE phone_id = ?1), a.id, a.fb_id, a.balance, a.experience, "
     "a.experience_before, a.level, s.extras_data, s.free_spins_data, s.is_free_spin, "
     "s.number_of_free_spins_left, s.is_last_free_spin, s.bet, s.total_free_spins_money_won, s.from_ticket "
-    "FROM (SELECT ?2 AS id) k LEFT JOIN accounts a ON a.id = k.id "
-    "LEFT JOIN slot_states s ON s.user_id = k.id AND s.slot_id = ?3";
+    "FROM accounts a LEFT JOIN slot_states s ON s.user_id = a.id AND s.slot_id = ?3 WHERE a.id = ?2";
 constexpr const char* kLastSpin = "SELECT request_id, request_body, reply FROM last_spins WHERE user_id = ?1";
 
 // The account's columns as kAccount lists them, from column `first` on.
@@ -128,7 +128,7 @@ SpinStart PlayerStore::spinStart(std::string_view phoneId, std::int64_t userId, 
     SpinStart out;
     if (!st.step()) return out;
     if (!st.isNull(0)) out.deviceAccount = st.int64(0);
-    if (!st.isNull(1)) out.account = readAccount(st, 1);
+    out.account = readAccount(st, 1);
     if (!st.isNull(7)) out.slot = readSlotState(st, 7);
     return out;
 }

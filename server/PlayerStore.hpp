@@ -48,6 +48,7 @@ struct SlotState {
 };
 
 struct SpinStart {
+    // Both empty when the account does not exist.
     std::optional<std::int64_t> deviceAccount;  // the account of the device, if it has one
     std::optional<Account> account;
     SlotState slot;
