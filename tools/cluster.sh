@@ -69,7 +69,7 @@ start_servers() {
 }
 
 if [ "${1:-}" = bench ]; then
-  CLIENTS="${ORVANTA_BENCH_CLIENTS:-32}" SPINS="${ORVANTA_BENCH_SPINS:-1000}" BASE=18300
+  CLIENTS="${ORVANTA_BENCH_CLIENTS:-32}" SPINS="${ORVANTA_BENCH_SPINS:-2000}" BASE=18300
   pg_start
   trap 'stop_servers; pg_stop' EXIT
   measure() {  # label ports...

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
 #include <chrono>
 #include <cstdio>
 #include <latch>
@@ -53,30 +56,70 @@ struct ClientResult {
 };
 
 // What the generator checks in a spin reply: the status, the balance after the spin and the coins
-// credited with it. Read from the parsed text alone, without filling the whole reply record, so
-// that the generator's own work per spin stays small beside the server's.
+// credited with it. Read by a streaming parse that keeps only those values (no document, no reply
+// record), so that the generator's own work per spin stays small beside the server's.
 struct SpinCheck {
     std::string status;
     std::int64_t money = 0;
     std::int64_t credited = 0;
+    bool sawMoney = false;
+};
+
+class SpinCheckReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit SpinCheckReader(SpinCheck& out) : out_(out) {}
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t v) override { return number(v); }
+    bool number_unsigned(number_unsigned_t v) override { return number(static_cast<std::int64_t>(v)); }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t& v) override {
+        if (at({"status"})) out_.status = v;
+        if (at({"data", "spin", "userData", "money"})) {
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out_.money);
+            out_.sawMoney = ec == std::errc() && end == v.data() + v.size();
+        }
+        return true;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        path_.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override {
+        path_.back() = k;
+        return true;
+    }
+    bool end_object() override {
+        path_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        path_.emplace_back("[]");
+        return true;
+    }
+    bool end_array() override {
+        path_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool number(std::int64_t v) {
+        if (at({"data", "spin", "userData", "money_to_add", "[]", "coins"})) out_.credited += v;
+        return true;
+    }
+    bool at(std::initializer_list<std::string_view> want) const {
+        return std::equal(path_.begin(), path_.end(), want.begin(), want.end());
+    }
+    SpinCheck& out_;
+    std::vector<std::string> path_;  // the key of each open object, "[]" for each open list
 };
 
 bool readSpinCheck(const std::string& body, SpinCheck& out) {
-    const auto j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
-    const auto status = j.find("status");
-    if (status == j.end() || !status->is_string()) return false;
-    out.status = status->get<std::string>();
-    if (out.status != "200") return true;
-    try {
-        const auto& user = j.at("data").at("spin").at("userData");
-        out.money = std::stoll(user.at("money").get<std::string>());
-        if (const auto adds = user.find("money_to_add"); adds != user.end() && adds->is_array())
-            for (const auto& add : *adds) out.credited += add.at("coins").get<std::int64_t>();
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    SpinCheckReader reader(out);
+    if (!nlohmann::json::sax_parse(body, &reader)) return false;
+    return !out.status.empty() && (out.status != "200" || out.sawMoney);
 }
 
 // The clients sign in and play their reports, count `ready` down (also when they fail) and wait
