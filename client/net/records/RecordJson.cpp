@@ -1,5 +1,8 @@
 #include "net/records/RecordJsonDetail.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 namespace recordjson {
 
 namespace {
@@ -30,6 +33,33 @@ void failInside(const std::string& key, const json::exception& inner) {
 
 void requireObject(const json& value) {
   if (!value.is_object()) fail(std::string("expected an object, got ") + value.type_name());
+}
+
+void writeText(std::string& out, std::int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void writeText(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void writeText(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void writeText(std::string& out, const std::string& value) {
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += dumpValue(json(value));
+    return;
+  }
+  out += '"';
+  out += value;
+  out += '"';
 }
 
 std::string dumpValue(const json& value) {

@@ -2,6 +2,7 @@
 // RecordsNlohmann.hpp, and the macro that defines both for one record.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -94,6 +95,55 @@ void write(json& object, const char* key, const Field& field) {
   object[key] = field;
 }
 
+// The text writer of toJson: the same bytes as dumping the record's nlohmann value (keys in the
+// byte order of their names, as nlohmann's object keeps them; texts escaped by nlohmann itself
+// unless they are plain printable ASCII), without building that value first. A reply is a few
+// hundred keys, and the value's map nodes and its dump were most of the server's JSON work.
+void writeText(std::string& out, std::int32_t value);
+void writeText(std::string& out, std::int64_t value);
+void writeText(std::string& out, bool value);
+void writeText(std::string& out, const std::string& value);
+template <class Record>
+void writeText(std::string& out, const Record& record);
+template <class Item>
+void writeText(std::string& out, const std::vector<Item>& items) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    writeText(out, items[i]);
+  }
+  out += ']';
+}
+template <class Record>
+void writeText(std::string& out, const Record& record) {
+  writeRecordText(out, record);
+}
+
+template <class Record>
+struct FieldWriter {
+  std::string_view name;
+  void (*write)(std::string&, const Record&);
+};
+
+template <class Record>
+std::vector<FieldWriter<Record>> sortedFields(std::vector<FieldWriter<Record>> fields) {
+  std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return fields;
+}
+
+template <class Record>
+void writeFields(std::string& out, const Record& record, const std::vector<FieldWriter<Record>>& fields) {
+  out += '{';
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    out += fields[i].name;
+    out += "\":";
+    fields[i].write(out, record);
+  }
+  out += '}';
+}
+
 // String front ends shared by every record.
 std::string dumpValue(const json& value);
 bool parseText(std::string_view text, const char* recordName, json& value, std::string* error);
@@ -119,11 +169,14 @@ bool parseRecord(std::string_view text, Record& out, const char* recordName, std
 #define ORV_RECORD_JSON_TO(field) recordjson::write(json, #field, record.field);
 #define ORV_RECORD_JSON_FROM(field) recordjson::read(json, #field, record.field);
 
+#define ORV_RECORD_TEXT_FIELD(field) \
+  {#field, +[](std::string& out, const RecordType& r) { recordjson::writeText(out, r.field); }},
+
 #define ORV_RECORD_TEXT_IO(Type)                                                     \
   std::string toJson(const Type& record) {                                           \
-    nlohmann::json json;                                                             \
-    to_json(json, record);                                                           \
-    return recordjson::dumpValue(json);                                              \
+    std::string out;                                                                 \
+    writeRecordText(out, record);                                                    \
+    return out;                                                                      \
   }                                                                                  \
   bool fromJson(std::string_view text, Type& out, std::string* error) {              \
     return recordjson::parseRecord(text, out, #Type, error);                         \
@@ -139,10 +192,17 @@ bool parseRecord(std::string_view text, Record& out, const char* recordName, std
     recordjson::requireObject(json);                                                 \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_RECORD_JSON_FROM, __VA_ARGS__))     \
   }                                                                                  \
+  void writeRecordText(std::string& out, const Type& record) {                       \
+    using RecordType = Type;                                                         \
+    static const auto fields = recordjson::sortedFields<RecordType>(                 \
+        {NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ORV_RECORD_TEXT_FIELD, __VA_ARGS__))}); \
+    recordjson::writeFields(out, record, fields);                                    \
+  }                                                                                  \
   ORV_RECORD_TEXT_IO(Type)
 
 // A record without fields: written as {}, any object accepted.
 #define ORV_RECORD_JSON_EMPTY(Type)                                                  \
   void to_json(nlohmann::json& json, const Type&) { json = nlohmann::json::object(); } \
   void from_json(const nlohmann::json& json, Type&) { recordjson::requireObject(json); } \
+  void writeRecordText(std::string& out, const Type&) { out += "{}"; }              \
   ORV_RECORD_TEXT_IO(Type)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "net/records/RecordsNlohmann.hpp"
 #include "net/records/Requests.hpp"
 #include "net/records/Responses.hpp"
 #include "net/records/TextNumbers.hpp"
@@ -263,6 +265,38 @@ TEST(Records, FullSpinReplyRoundTrips) {
   ASSERT_TRUE(fromJson(toJson(bonus), bonusBack));
   EXPECT_EQ(bonusBack.data.spinResponse.data.spin.userData.current_win, 9'000'000'000);
   EXPECT_EQ(bonusBack.data.bonusData.at(0).id, 11);
+}
+
+// toJson writes its text directly; it must be byte for byte the dump of the record's nlohmann
+// value (what the writer replaced): key order, numbers at their limits, every kind of text.
+TEST(Records, TextWriterMatchesTheDumpOfTheValue) {
+  auto dumped = [](const auto& record) {
+    json j = record;
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  const std::vector<std::string> texts = {
+      "", "plain", "quote \" and \\ backslash", "line\nbreak\ttab\r", std::string("nul\0byte", 8),
+      "\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb0", "bad \xff\xfe utf-8", "cut \xe2\x82",
+      "</script>", "{\"json\":[1]}", "back\\slash only"};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    SpinResponse r;
+    r.status = text;
+    auto& u = r.data.spin.userData;
+    u.name = text;
+    u.money_to_add = {{text, INT64_MIN}, {"buff", INT64_MAX}};
+    u.id = INT32_MIN;
+    u.level = INT32_MAX;
+    u.rank_up = true;
+    r.data.spin.levelData.allLevels = {{1, -5, text, "B"}};
+    r.data.spin.bonusData = {{11, 2, text, "500", "Coins"}};
+    EXPECT_EQ(toJson(r), dumped(r));
+    LoginRequest login;
+    login.phone_id = text;
+    EXPECT_EQ(toJson(login), dumped(login));
+  }
+  EXPECT_EQ(toJson(SpinResponse{}), dumped(SpinResponse{}));
+  EXPECT_EQ(toJson(SlotListResponse{}), dumped(SlotListResponse{}));
 }
 
 TEST(Records, WrongTypesFailClearlyAndLeaveTheTargetUntouched) {
