@@ -27,9 +27,9 @@ function(orv_warnings target)
 endfunction()
 
 # The server's programs allocate through jemalloc (Debian package libjemalloc-dev) when it is
-# installed: a request's JSON records are many small allocations made and freed across threads,
-# which glibc's allocator serves at a tenth of the server's CPU. Never on a sanitized target (the
-# sanitizers bring their own allocator). ORVANTA_JEMALLOC=OFF keeps glibc's.
+# installed: a request's records and texts are many small allocations made and freed on several
+# threads, on which glibc's allocator spent about a tenth of the server's CPU. Never on a
+# sanitized target (the sanitizers bring their own allocator). ORVANTA_JEMALLOC=OFF keeps glibc's.
 option(ORVANTA_JEMALLOC "Link the server's programs with jemalloc when it is installed" ON)
 function(orv_fast_allocator target)
   if(NOT ORVANTA_JEMALLOC)

@@ -268,8 +268,8 @@ void PgConnection::setUp() {
     if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
     simple("SET client_encoding TO 'UTF8'");
     // Every statement is prepared once per connection and looks rows up by their keys, so the
-    // one generic plan serves every binding; left to itself the database plans the joined reads
-    // again for each binding, which cost it a tenth of its time per spin.
+    // one generic plan serves every binding; left to itself the database kept planning some of
+    // the joined reads again for each binding (several percent of its CPU per spin).
     simple("SET plan_cache_mode TO force_generic_plan");
     if (sync_ == Database::Sync::Full) simple("SET synchronous_commit TO on");
     if (!PQenterPipelineMode(conn_))
