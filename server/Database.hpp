@@ -166,7 +166,8 @@ public:
     void checkpointInBackground(std::chrono::milliseconds period);
     // Takes the lease named `key` when no other process (or Database) holds it, else nullptr.
     // PostgreSQL: a session advisory lock on a connection of its own, so the database frees it
-    // when the holder's process dies. SQLite: a file has one server process, always granted.
+    // when the holder's process dies; a database that does not accept the connection within two
+    // seconds (or the target's connect_timeout) throws DatabaseError. SQLite: a file has one server process, always granted.
     std::unique_ptr<Lease> tryLease(std::int64_t key);
     // PostgreSQL: LISTEN to `channel` on a connection and thread of their own (server/PgListener:
     // onConnected after every (re)connection, onMessage per notification, both on that thread;

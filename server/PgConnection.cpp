@@ -349,7 +349,14 @@ private:
 
 std::unique_ptr<Lease> PgConnection::tryLease(const std::string& target, const std::string& described,
                                               std::int64_t key) {
-    pg_conn* conn = PQconnectdb(target.c_str());
+    // The processes without the lease ask for it every second on the table's thread: a database
+    // that does not answer must not hold that thread either. The target's own connect_timeout,
+    // when it has one, comes later and wins.
+    const std::string timeout = std::to_string(
+        std::chrono::duration_cast<std::chrono::seconds>(kLeaseAnswerTimeout).count());
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), target.c_str(), nullptr};
+    pg_conn* conn = PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         std::string reason = conn ? message(conn, nullptr) : "out of memory";
         PQfinish(conn);

@@ -273,6 +273,38 @@ TEST(Database, ALeaseWhoseConnectionStopsAnsweringIsReportedLost) {
     EXPECT_LT(waited, std::chrono::seconds(12));
 }
 
+// The database stops accepting connections (its postmaster is frozen): a process asking for the
+// lease gets a clear failure after the connection timeout instead of waiting for ever.
+TEST(Database, AskingForALeaseOfADatabaseThatDoesNotAnswerFails) {
+    using orvanta::server::testing::PgCluster;
+    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
+    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
+    TempDir dir;
+    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    std::ifstream pidFile(PgCluster::instance().socketDir() / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    ASSERT_TRUE(pidFile >> postmaster);
+    ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
+    std::promise<void> asked;
+    std::thread wake([&, done = asked.get_future()] {
+        done.wait_for(std::chrono::seconds(20));
+        ::kill(postmaster, SIGCONT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    bool failed = false;
+    try {
+        db.tryLease(7302);
+    } catch (const DatabaseError& e) {
+        failed = true;
+        EXPECT_NE(std::string(e.what()).find("cannot open database"), std::string::npos) << e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    asked.set_value();
+    wake.join();
+    EXPECT_TRUE(failed);
+    EXPECT_LT(waited, std::chrono::seconds(15));
+}
+
 TEST(Database, RefusesAServerItCannotReach) {
     try {
         Database db("postgresql://orvanta:secret@/nowhere?host=/nonexistent-socket-dir", Database::Sync::Normal);
