@@ -333,9 +333,9 @@ public:
                 PQclear(res);
                 continue;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;  // the answer is abandoned with the lease
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) return false;  // the answer is abandoned with the lease
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
             pollfd p{PQsocket(conn_), POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
         }
