@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
@@ -236,17 +237,44 @@ TEST(Database, OpensADroppedConnectionAgain) {
     db.transaction([&] { EXPECT_EQ(store.account(id)->balance, 101); });
 }
 
-// The lease's connection stops answering (its backend is frozen, as behind a network that drops
-// packets): the health check gives up after its timeout and reports the lease lost, rather than
-// holding the roulette clock's thread until the connection comes back.
-TEST(Database, ALeaseWhoseConnectionStopsAnsweringIsReportedLost) {
-    using orvanta::server::testing::PgCluster;
-    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
-    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
-    static constexpr std::int64_t kKey = 7301;
+// A process of the test cluster stopped (SIGSTOP) for one call, as a stalled database or a
+// network that drops packets would leave it; woken when the call returns, or after `limit` if a
+// call that waits for it would otherwise wait for ever. Returns how long the call took.
+template <class Call>
+std::chrono::steady_clock::duration whileFrozen(pid_t pid, std::chrono::seconds limit, Call&& call) {
+    EXPECT_EQ(::kill(pid, SIGSTOP), 0);
+    std::promise<void> returned;
+    std::thread wake([pid, limit, done = returned.get_future()] {
+        done.wait_for(limit);
+        ::kill(pid, SIGCONT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto took = std::chrono::steady_clock::now() - start;
+    returned.set_value();
+    wake.join();
+    return took;
+}
+
+class DatabaseStall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using orvanta::server::testing::PgCluster;
+        if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
+        if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
+        db = std::make_unique<Database>(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
+    }
     TempDir dir;
-    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
-    auto lease = db.tryLease(kKey);
+    std::unique_ptr<Database> db;
+};
+
+// The lease's connection stops answering (its backend is frozen): the health check gives up
+// after its timeout and reports the lease lost, rather than holding the roulette clock's thread
+// until the connection comes back.
+TEST_F(DatabaseStall, ALeaseWhoseConnectionStopsAnsweringIsReportedLost) {
+    using orvanta::server::testing::PgCluster;
+    static constexpr std::int64_t kKey = 7301;
+    auto lease = db->tryLease(kKey);
     ASSERT_TRUE(lease);
     EXPECT_TRUE(lease->healthy());
     PGconn* c = PQconnectdb(("host=" + PgCluster::instance().socketDir().string() + " user=orvanta dbname=orvanta").c_str());
@@ -256,53 +284,30 @@ TEST(Database, ALeaseWhoseConnectionStopsAnsweringIsReportedLost) {
     const pid_t backend = std::atoi(PQgetvalue(r, 0, 0));
     PQclear(r);
     PQfinish(c);
-    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
-    // A check that waited for the answer would wait for ever: the backend is woken after 15 s.
-    std::promise<void> checked;
-    std::thread wake([&, done = checked.get_future()] {
-        done.wait_for(std::chrono::seconds(15));
-        ::kill(backend, SIGCONT);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const bool healthy = lease->healthy();
-    const auto waited = std::chrono::steady_clock::now() - start;
-    checked.set_value();
-    wake.join();
+    bool healthy = true;
+    const auto took = whileFrozen(backend, std::chrono::seconds(15), [&] { healthy = lease->healthy(); });
     EXPECT_FALSE(healthy);
-    EXPECT_GE(waited, PgConnection::kLeaseAnswerTimeout);
-    EXPECT_LT(waited, std::chrono::seconds(12));
+    EXPECT_GE(took, PgConnection::kLeaseAnswerTimeout);
+    EXPECT_LT(took, std::chrono::seconds(12));
 }
 
 // The database stops accepting connections (its postmaster is frozen): a process asking for the
 // lease gets a clear failure after the connection timeout instead of waiting for ever.
-TEST(Database, AskingForALeaseOfADatabaseThatDoesNotAnswerFails) {
-    using orvanta::server::testing::PgCluster;
-    if (!orvanta::server::testing::onPostgres()) GTEST_SKIP() << "PostgreSQL connections";
-    if (!PgCluster::instance().available()) GTEST_SKIP() << PgCluster::instance().reason();
-    TempDir dir;
-    Database db(orvanta::server::testing::testDatabase(dir.path), Database::Sync::Normal, 1);
-    std::ifstream pidFile(PgCluster::instance().socketDir() / "data" / "postmaster.pid");
+TEST_F(DatabaseStall, AskingForALeaseOfADatabaseThatDoesNotAnswerFails) {
+    std::ifstream pidFile(orvanta::server::testing::PgCluster::instance().socketDir() / "data" / "postmaster.pid");
     pid_t postmaster = 0;
     ASSERT_TRUE(pidFile >> postmaster);
-    ASSERT_EQ(::kill(postmaster, SIGSTOP), 0);
-    std::promise<void> asked;
-    std::thread wake([&, done = asked.get_future()] {
-        done.wait_for(std::chrono::seconds(20));
-        ::kill(postmaster, SIGCONT);
-    });
-    const auto start = std::chrono::steady_clock::now();
     bool failed = false;
-    try {
-        db.tryLease(7302);
-    } catch (const DatabaseError& e) {
-        failed = true;
-        EXPECT_NE(std::string(e.what()).find("cannot open database"), std::string::npos) << e.what();
-    }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    asked.set_value();
-    wake.join();
+    const auto took = whileFrozen(postmaster, std::chrono::seconds(20), [&] {
+        try {
+            db->tryLease(7302);
+        } catch (const DatabaseError& e) {
+            failed = true;
+            EXPECT_NE(std::string(e.what()).find("cannot open database"), std::string::npos) << e.what();
+        }
+    });
     EXPECT_TRUE(failed);
-    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 TEST(Database, RefusesAServerItCannotReach) {
