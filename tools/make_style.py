@@ -215,12 +215,14 @@ def inset(box, d):
 
 def layered(size, box, layers, shadow=None):
     """Nested rounded shapes on a clear picture: each layer is (inset from box, radius, fill), the
-    fill a colour or a (top, bottom) gradient; shadow (offset, blur, strength) falls under the
-    outermost. Returns the picture and the innermost shape's mask."""
+    radius None for an ellipse, the fill a colour or a (top, bottom) gradient; shadow (offset,
+    blur, strength) falls under the outermost. Returns the picture and the innermost shape's
+    mask."""
     out = Image.new("RGBA", size, (0, 0, 0, 0))
     m = None
     for i, (d, radius, fill) in enumerate(layers):
-        m = rounded(size, inset(box, d), radius)
+        b = inset(box, d)
+        m = ellipse(size, b) if radius is None else rounded(size, b, radius)
         if i == 0 and shadow is not None:
             out.alpha_composite(shadowed(m, size, *shadow))
         out.paste(vertical(size, *fill) if isinstance(fill[0], tuple) else fill, (0, 0), m)
@@ -555,12 +557,9 @@ def shine(im, box, alpha):
 
 def coin():
     size = (128, 128)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    m = ellipse(size, (6, 4, 121, 119))
-    out.alpha_composite(shadowed(m, size, (0, 4), 3, 0.6))
-    out.paste((150, 90, 10, 255), (0, 0), m)
-    out.paste(vertical(size, (255, 236, 140), (214, 140, 20)), (0, 0), ellipse(size, (10, 8, 117, 115)))
-    out.paste(vertical(size, (220, 150, 30), (255, 220, 110)), (0, 0), ellipse(size, (24, 22, 103, 101)))
+    out, _ = layered(size, (6, 4, 121, 119), [(0, None, (150, 90, 10, 255)),
+                                              (4, None, ((255, 236, 140), (214, 140, 20))),
+                                              (18, None, ((220, 150, 30), (255, 220, 110)))], ((0, 4), 3, 0.6))
     d = ImageDraw.Draw(out)
     f = ImageFont.truetype(TEXT_FONT, 64)
     d.text((64, 62), "$", font=f, anchor="mm", fill=(255, 240, 170), stroke_width=3, stroke_fill=(150, 90, 10))
@@ -570,16 +569,13 @@ def coin():
 
 def badge(letter):
     size = (96, 96)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    m = ellipse(size, (6, 4, 89, 87))
-    out.alpha_composite(shadowed(m, size, (0, 3), 3, 0.6))
-    out.paste((255, 255, 255, 255), (0, 0), m)
-    out.paste(vertical(size, (255, 110, 110), (190, 20, 40)), (0, 0), ellipse(size, (13, 11, 82, 80)))
-    d = ImageDraw.Draw(out)
+    out, _ = layered(size, (6, 4, 89, 87), [(0, None, (255, 255, 255, 255)),
+                                            (7, None, ((255, 110, 110), (190, 20, 40)))], ((0, 3), 3, 0.6))
     shine(out, (26, 18, 60, 38), 90)
     if letter:
         f = ImageFont.truetype(TEXT_FONT, 46)
-        d.text((48, 47), letter, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=2, stroke_fill=(120, 10, 20))
+        ImageDraw.Draw(out).text((48, 47), letter, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=2,
+                                 stroke_fill=(120, 10, 20))
     return out
 
 
@@ -592,12 +588,11 @@ def buff_icon(colour, glyph, active):
     """A level buff: a jewel in the buff's colour with its glyph; the active one (caught on the
     bar) round with a gold rim, the one in force a rounded square."""
     size = (96, 96)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    shape = ellipse if active else (lambda sz, b: rounded(sz, b, 20))
-    m = shape(size, (6, 4, 89, 87))
-    out.alpha_composite(shadowed(m, size, (0, 3), 3, 0.6))
-    out.paste((255, 220, 120, 255) if active else scale(colour, 0.45) + (255,), (0, 0), m)
-    out.paste(vertical(size, mix(colour, (255, 255, 255), 0.35), scale(colour, 0.62)), (0, 0), shape(size, (12, 10, 83, 81)))
+    radius = None if active else 20
+    rim = (255, 220, 120, 255) if active else scale(colour, 0.45) + (255,)
+    out, _ = layered(size, (6, 4, 89, 87), [(0, radius, rim),
+                                            (6, radius, (mix(colour, (255, 255, 255), 0.35), scale(colour, 0.62)))],
+                     ((0, 3), 3, 0.6))
     shine(out, (24, 16, 62, 38), 110)
     f = ImageFont.truetype(TEXT_FONT, 40 if len(glyph) == 1 else 30)
     ImageDraw.Draw(out).text((48, 47), glyph, font=f, anchor="mm", fill=(255, 255, 255), stroke_width=3,
@@ -608,11 +603,9 @@ def buff_icon(colour, glyph, active):
 def spot(colour):
     """A catch spot on the level bar: a small lit or unlit stud."""
     size = (64, 64)
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
-    m = ellipse(size, (6, 5, 57, 56))
-    out.alpha_composite(shadowed(m, size, (0, 2), 2, 0.5))
-    out.paste(scale(colour, 0.5) + (255,), (0, 0), m)
-    out.paste(vertical(size, mix(colour, (255, 255, 255), 0.3), scale(colour, 0.7)), (0, 0), ellipse(size, (11, 10, 52, 51)))
+    out, _ = layered(size, (6, 5, 57, 56), [(0, None, scale(colour, 0.5) + (255,)),
+                                            (5, None, (mix(colour, (255, 255, 255), 0.3), scale(colour, 0.7)))],
+                     ((0, 2), 2, 0.5))
     shine(out, (18, 14, 40, 28), 100)
     return out
 
