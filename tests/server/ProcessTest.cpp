@@ -39,6 +39,26 @@ std::vector<std::string> serverArgs(const std::string& db, const std::string& po
     return {"--port", port, "--db", db, "--assets", ORVANTA_TEST_ASSETS_DIR, "--threads", "4"};
 }
 
+// A read-only connection to the file a killed server left, closed when it goes (also when an
+// assertion ends the test early).
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &conn_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(conn_);
+            sqlite3_close(conn_);
+            conn_ = nullptr;
+        }
+    }
+    ~ReadOnlyFile() { sqlite3_close(conn_); }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    sqlite3* get() const { return conn_; }
+
+private:
+    sqlite3* conn_ = nullptr;
+};
+
 }  // namespace
 
 TEST(ServerProcess, StopsCleanlyOnSigtermAndRefusesBadStarts) {
@@ -109,8 +129,9 @@ TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
     ServerProcess restarted(serverArgs(db));
     const auto port = restarted.waitUntilListening();
     ASSERT_NE(port, 0) << restarted.log();
-    sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const ReadOnlyFile file(db);
+    sqlite3* conn = file.get();
+    ASSERT_NE(conn, nullptr);
     std::size_t total = 0;
     for (int i = 0; i < kPlayers; ++i) {
         const auto& rec = records[i];
@@ -144,7 +165,6 @@ TEST(ServerProcess, KilledMidRunKeepsEveryAcknowledgedSpinAndNoHalfSpin) {
         EXPECT_EQ(p.call<LoadSlotDataResponse>("slots/loadslotdata", toJson(LoadSlotDataRequest{rec.userId, 1})).status,
                   "200");
     }
-    sqlite3_close(conn);
     EXPECT_GT(total, 100u) << "the run was killed before it got going";
     restarted.signal(SIGINT);
     EXPECT_EQ(restarted.wait(), 0);
@@ -309,8 +329,9 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
     ServerProcess restarted(serverArgs(db));
     const auto port = restarted.waitUntilListening();
     ASSERT_NE(port, 0) << restarted.log();
-    sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const ReadOnlyFile file(db);
+    sqlite3* conn = file.get();
+    ASSERT_NE(conn, nullptr);
     int whole = 0, none = 0;
     for (int i = 0; i < kPlayers; ++i) {
         const Record& rec = records[i];
@@ -345,7 +366,6 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachBonusWholeOrNotAtAll) {
                   collected ? 409 : 200)
             << i;
     }
-    sqlite3_close(conn);
     std::printf("collections booked before the kill: %d, not booked: %d\n", whole, none);
 }
 
@@ -381,8 +401,9 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
     ServerProcess restarted(serverArgs(db));
     const auto port = restarted.waitUntilListening();
     ASSERT_NE(port, 0) << restarted.log();
-    sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const ReadOnlyFile file(db);
+    sqlite3* conn = file.get();
+    ASSERT_NE(conn, nullptr);
     int whole = 0, none = 0;
     for (int i = 0; i < kPlayers; ++i) {
         const Record& rec = records[i];
@@ -406,7 +427,6 @@ TEST(ServerProcess, KilledMidCollectionKeepsEachGiftWholeOrNotAtAll) {
                   collected ? 404 : 200)
             << i;
     }
-    sqlite3_close(conn);
     std::printf("gifts booked before the kill: %d, not booked: %d\n", whole, none);
 }
 
