@@ -99,13 +99,6 @@ void SlotsPanelSingleComponent::OnPointerClick() {
 void SlotsPanelSingleComponent::onAfterSlotLoadData(const LoadSlotDataResponse& response) {
   // The "Loaded_" keys: the reply's values on "200", the no-resume values otherwise.
   UserPrefs::applyResumeState(response);
-  const auto& slot = response.data.slot;
-  if (response.status == Api::STATUS_SUCCESS && slot.from_ticket > 0) {
-    UserPrefs::SelectedTicket.set(slot.from_ticket);
-    UserPrefs::SelectedTicketBet.set(std::to_string(slot.bet));
-  } else {
-    UserPrefs::SelectedTicket.set(0);
-    UserPrefs::SelectedTicketBet.set("0");
-  }
+  UserPrefs::applyResumedTicket(response);
   loadThroughLoader(world(), kSlotScene);
 }

@@ -424,14 +424,7 @@ void SlotsUIMain::applySlotState(const LoadSlotDataResponse& reply) {
   slotStateStale_ = false;
   const bool wasInSeries = casinoFuncGlobal != nullptr && casinoFuncGlobal->getNumberOfFreeGames() > 0;
   UserPrefs::applyResumeState(reply);
-  const auto& slot = reply.data.slot;
-  if (slot.from_ticket > 0) {
-    UserPrefs::SelectedTicket.set(slot.from_ticket);
-    UserPrefs::SelectedTicketBet.set(std::to_string(slot.bet));
-  } else {
-    UserPrefs::SelectedTicket.set(0);
-    UserPrefs::SelectedTicketBet.set("0");
-  }
+  UserPrefs::applyResumedTicket(reply);
   rt::GameObject* camera = world().find("MainCamera");
   if (auto* builder = camera != nullptr ? camera->getComponent<ReelsGenerationHelper>() : nullptr)
     builder->applyLoadedSlotState();

@@ -71,6 +71,17 @@ void UserPrefs::resetOnSpinData() {
   EnoughMoney.set(1);
 }
 
+void UserPrefs::applyResumedTicket(const LoadSlotDataResponse& reply) {
+  const auto& slot = reply.data.slot;
+  if (reply.status == "200" && slot.from_ticket > 0) {
+    SelectedTicket.set(slot.from_ticket);
+    SelectedTicketBet.set(std::to_string(slot.bet));
+  } else {
+    SelectedTicket.set(0);
+    SelectedTicketBet.set("0");
+  }
+}
+
 void UserPrefs::applyResumeState(const LoadSlotDataResponse& reply) {
   if (reply.status == "200") {
     const auto& slot = reply.data.slot;

@@ -137,6 +137,9 @@ class UserPrefs {
 
   // Copies a slot-data reply into the "Loaded_" keys: the reply's values on status "200"
   // (LoadedIsDataLoaded 1 only for a non-empty extras_data), otherwise -1 / 0 / empty.
-  // The selected ticket is the caller's business.
+  // The selected ticket is the caller's business (applyResumedTicket).
   static void applyResumeState(const LoadSlotDataResponse& reply);
+  // Selects the ticket a resumed series was bought with (SelectedTicket, SelectedTicketBet from
+  // a "200" reply's from_ticket and bet), or no ticket (0, "0").
+  static void applyResumedTicket(const LoadSlotDataResponse& reply);
 };
