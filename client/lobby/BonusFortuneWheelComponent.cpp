@@ -11,6 +11,7 @@
 #include "net/Api.hpp"
 #include "rt/GameObject.hpp"
 #include "rt/Log.hpp"
+#include "rt/WhileAlive.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/Button.hpp"
 #include "rt/ui/Image.hpp"
@@ -38,14 +39,6 @@ std::optional<std::time_t> parseDateTime(const std::string& text) {
   tm.tm_min = mi;
   tm.tm_sec = s;
   return timegm(&tm);
-}
-
-template <class F>
-auto guarded(rt::World* w, rt::ObjectId self, F fn) {
-  return [w, self, fn](const auto& reply) {
-    rt::GameObject* o = w->get(self);
-    if (auto* c = o != nullptr ? o->getComponent<BonusFortuneWheelComponent>() : nullptr) fn(*c, reply);
-  };
 }
 
 }  // namespace
@@ -87,14 +80,7 @@ bool BonusFortuneWheelComponent::due() const {
 void BonusFortuneWheelComponent::start() {
   if (rt::GameObject* o = world().get(pick))
     if (auto* b = o->getComponent<rt::Button>()) {
-      rt::World* w = &world();
-      const rt::ObjectId self = gameObject().id();
-      b->onClick
-          .connect([w, self] {
-            rt::GameObject* me = w->get(self);
-            if (auto* c = me != nullptr ? me->getComponent<BonusFortuneWheelComponent>() : nullptr) c->onBonusShow();
-          })
-          .release();
+      b->onClick.connect(rt::whileAlive(*this, [](BonusFortuneWheelComponent& c) { c.onBonusShow(); })).release();
     }
   setPickTakesTaps(false);
   requestBonusData();
@@ -108,9 +94,9 @@ void BonusFortuneWheelComponent::onDestroy() {
 }
 
 void BonusFortuneWheelComponent::requestBonusData() {
-  Api::loadBonusData(guarded(&world(), gameObject().id(),
-                             [](BonusFortuneWheelComponent& c, const LoadBonusDataResponse& r) { c.loadBonusData(r); }),
-                     UserPrefs::UserId.get());
+  Api::loadBonusData(
+      rt::whileAlive(*this, [](BonusFortuneWheelComponent& c, const LoadBonusDataResponse& r) { c.loadBonusData(r); }),
+      UserPrefs::UserId.get());
 }
 
 void BonusFortuneWheelComponent::loadBonusData(const LoadBonusDataResponse& response) {
@@ -159,8 +145,8 @@ void BonusFortuneWheelComponent::update(float dt) {
 void BonusFortuneWheelComponent::onBonusShow() {
   rt::GameObject* card = world().get(pickCard);
   if (card == nullptr || !card->activeInHierarchy()) return;
-  Api::onTakeFortuneWheelBonus(guarded(
-      &world(), gameObject().id(), [](BonusFortuneWheelComponent& c, const TakeBonusResponse& r) { c.onTakeBonusResponse(r); }));
+  Api::onTakeFortuneWheelBonus(rt::whileAlive(
+      *this, [](BonusFortuneWheelComponent& c, const TakeBonusResponse& r) { c.onTakeBonusResponse(r); }));
 }
 
 void BonusFortuneWheelComponent::onTakeBonusResponse(const TakeBonusResponse& response) {
@@ -211,9 +197,8 @@ void BonusFortuneWheelComponent::onSpinFortuneWheel() {
   // One collect per bonus: once the wheel has turned for it, further taps send nothing (a tap
   // while the request is on its way is dropped by Api).
   if (didSpin || wheelTween_.isActive()) return;
-  Api::onCollectBonus(guarded(&world(), gameObject().id(), [](BonusFortuneWheelComponent& c, const CollectBonusResponse& r) {
-    c.onCollectBonusResponse(r);
-  }));
+  Api::onCollectBonus(rt::whileAlive(
+      *this, [](BonusFortuneWheelComponent& c, const CollectBonusResponse& r) { c.onCollectBonusResponse(r); }));
 }
 
 void BonusFortuneWheelComponent::onCollectBonusResponse(const CollectBonusResponse& response) {

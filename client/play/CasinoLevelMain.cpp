@@ -20,6 +20,7 @@
 #include "rt/Log.hpp"
 #include "rt/Scene.hpp"
 #include "rt/SceneManager.hpp"
+#include "rt/WhileAlive.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/Image.hpp"
 #include "rt/ui/Material.hpp"
@@ -287,12 +288,8 @@ void CasinoLevelMain::bookBalance(const SpinResponse& reply) {
 }
 
 void CasinoLevelMain::readPlayerStateAgain() {
-  rt::World* w = &world();
-  const rt::ObjectId self = objectId();
-  Api::onEnterLevelLoadData([w, self](const SpinResponse& reply) {
-    rt::GameObject* o = w->get(self);
-    if (auto* me = o != nullptr ? o->getComponent<CasinoLevelMain>() : nullptr) me->applyPlayerState(reply);
-  });
+  Api::onEnterLevelLoadData(
+      rt::whileAlive(*this, [](CasinoLevelMain& me, const SpinResponse& reply) { me.applyPlayerState(reply); }));
 }
 
 void CasinoLevelMain::applyPlayerState(const SpinResponse& reply) {

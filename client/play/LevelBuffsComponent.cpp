@@ -4,6 +4,7 @@
 #include "play/LevelBuffCurrentComponent.hpp"
 #include "play/LevelBuffToCatchComponent.hpp"
 #include "rt/GameObject.hpp"
+#include "rt/WhileAlive.hpp"
 #include "rt/World.hpp"
 #include "rt/ui/Button.hpp"
 #include "rt/ui/Image.hpp"
@@ -19,13 +20,8 @@ constexpr std::int32_t kPercents[] = {20, 40, 60, 80};
 void LevelBuffsComponent::start() {
   bag_ += SlotUICallbacks::Slot_OnBuffDataAfterSpinResponse.connect(
       [this](const SpinResponse& r, bool first) { OnBuffDataAfterSpinResponse(r, first); });
-  rt::World* w = &world();
-  const rt::ObjectId self = gameObject().id();
-  Api::onEnterLevelLoadData([w, self](const SpinResponse& reply) {
-    rt::GameObject* o = w->get(self);
-    if (auto* buffs = o != nullptr ? o->getComponent<LevelBuffsComponent>() : nullptr)
-      buffs->onBuffLoadLevelDataResponse(reply);
-  });
+  Api::onEnterLevelLoadData(rt::whileAlive(
+      *this, [](LevelBuffsComponent& buffs, const SpinResponse& reply) { buffs.onBuffLoadLevelDataResponse(reply); }));
 }
 
 rt::GameObject* LevelBuffsComponent::getPositionObject(std::int32_t percent) const {

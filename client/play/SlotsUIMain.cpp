@@ -15,6 +15,7 @@
 #include "play/UISlotEvents.hpp"
 #include "play/WinAnimationDialog.hpp"
 #include "rt/Log.hpp"
+#include "rt/WhileAlive.hpp"
 #include "rt/World.hpp"
 #include "slot/ReelsGenerationHelper.hpp"
 #include "slot/LineEffects.hpp"
@@ -103,15 +104,10 @@ void SlotsUIMain::start() {
   UISlotEvents::enoughMoney();
   SlotUICallbacks::SetOnPreloadData("SlotUI");
 
-  // The reply may come after this screen is gone: look it up again by id.
-  rt::World* world = &this->world();
-  const rt::ObjectId self = objectId();
-  Api::getAvailableTickets([world, self](const TicketsAvailableResponse& reply) {
-    rt::GameObject* o = world->get(self);
-    SlotsUIMain* main = o != nullptr ? o->getComponent<SlotsUIMain>() : nullptr;
-    if (main == nullptr) return;
-    if (auto* label = main->numberOfTickets.get()) label->setText(std::to_string(reply.data.tickets.size()));
-  });
+  // The reply may come after this screen is gone.
+  Api::getAvailableTickets(rt::whileAlive(*this, [](SlotsUIMain& main, const TicketsAvailableResponse& reply) {
+    if (auto* label = main.numberOfTickets.get()) label->setText(std::to_string(reply.data.tickets.size()));
+  }));
 }
 
 void SlotsUIMain::onDestroy() {
@@ -401,13 +397,9 @@ void SlotsUIMain::applyLoadedBet() {
 void SlotsUIMain::readSlotStateAgain() {
   // Stale until a reply is applied: a read that fails (error dialog) is made again by its retry.
   if (!slotStateStale_) return;
-  // The reply may come after this screen is gone: look it up again by id.
-  rt::World* w = &world();
-  const rt::ObjectId self = objectId();
-  Api::onEnterSlotLoadData([w, self](const LoadSlotDataResponse& reply) {
-    rt::GameObject* o = w->get(self);
-    if (auto* me = o != nullptr ? o->getComponent<SlotsUIMain>() : nullptr) me->applySlotState(reply);
-  });
+  // The reply may come after this screen is gone.
+  Api::onEnterSlotLoadData(
+      rt::whileAlive(*this, [](SlotsUIMain& me, const LoadSlotDataResponse& reply) { me.applySlotState(reply); }));
 }
 
 void SlotsUIMain::applySlotState(const LoadSlotDataResponse& reply) {

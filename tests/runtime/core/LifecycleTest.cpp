@@ -2,6 +2,7 @@
 
 #include "Recorder.hpp"
 #include "rt/Engine.hpp"
+#include "rt/WhileAlive.hpp"
 
 using rttest::Recorder;
 using rttest::Trace;
@@ -238,6 +239,35 @@ TEST(Hierarchy, InstantiateCopiesTreeAndCloneableComponents) {
     EXPECT_TRUE(trace.empty());  // inactive like its template
     copy.setActive(true);
     EXPECT_EQ(trace, (Trace{"tpl:awake", "tpl:enable"}));
+}
+
+// A callback made by whileAlive reaches its component with the call's arguments while the object
+// lives, and does nothing once the object (or only the component) is gone.
+TEST(Lifecycle, WhileAliveCallsTheComponentOnlyWhileItIsThere) {
+    Trace trace;  // outlives the world: components write to it when they die
+    rt::Engine engine;
+    auto& obj = engine.world().createObject("A");
+    auto& rec = obj.addComponent<Recorder>(&trace, "A");
+    int calls = 0, last = 0;
+    auto cb = rt::whileAlive(rec, [&](Recorder&, int v) {
+        ++calls;
+        last = v;
+    });
+    cb(7);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last, 7);
+    rec.destroy();
+    engine.step();
+    cb(8);  // the object is there, its component is not
+    EXPECT_EQ(calls, 1);
+
+    auto& other = engine.world().createObject("B");
+    auto later = rt::whileAlive(other.addComponent<Recorder>(&trace, "B"), [&](Recorder&) { ++calls; });
+    other.destroy();
+    later();  // marked for destruction: already gone for lookups
+    engine.step();
+    later();
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
